@@ -1,0 +1,112 @@
+#include "config/router/app_pages.h"
+
+#include "ui/app_bar.h"
+#include "ui/buttons.h"
+#include "ui/scaffold.h"
+#include "ui/theme_data.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace router {
+
+using namespace Qt::StringLiterals;
+
+const QHash<QString, ScreenFactory> &appScreens()
+{
+    static const QHash<QString, ScreenFactory> screens = {};
+    return screens;
+}
+
+QWidget *createNotFoundPage(const ScreenContext &context)
+{
+    auto *scaffold = new ui::Scaffold;
+    scaffold->appBar()->setTitle(u"Página no encontrada"_s);
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setAlignment(Qt::AlignCenter);
+    auto *label = new QLabel(
+        context.match.error.isEmpty()
+            ? u"No existe ninguna página en «%1»."_s.arg(context.match.path)
+            : u"No se pudo abrir «%1»: %2."_s.arg(context.match.path, context.match.error),
+        body);
+    label->setFont(ui::font(16));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *home = new ui::FilledButton(u"Ir al inicio"_s, body);
+    auto *router = &context.router;
+    QObject::connect(home, &ui::FilledButton::clicked, body, [router] { router->go(u"/home"_s); });
+    layout->addSpacing(16);
+    layout->addWidget(home, 0, Qt::AlignCenter);
+    scaffold->setBody(body);
+    return scaffold;
+}
+
+RouterView::RouterView(state::ProviderContainer &container, std::shared_ptr<routing::Router> router,
+                       QHash<QString, ScreenFactory> screens, QWidget *parent)
+    : QStackedWidget(parent)
+    , m_container(container)
+    , m_router(std::move(router))
+    , m_screens(std::move(screens))
+{
+    m_subscription = m_router->addListener([this] { sync(); });
+    sync();
+}
+
+RouterView::~RouterView()
+{
+    m_subscription.cancel();
+    // Top page first, as a real back navigation would.
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
+        delete it->second;
+    m_pages.clear();
+}
+
+QWidget *RouterView::createPage(const routing::PageEntry &entry, bool canPop)
+{
+    ScreenContext context {m_container, *m_router, entry.match};
+    QWidget *page = nullptr;
+    if (entry.match.found()) {
+        const auto it = m_screens.constFind(entry.match.routeName);
+        if (it != m_screens.constEnd())
+            page = (*it)(context);
+    }
+    if (!page)
+        page = createNotFoundPage(context);
+    if (canPop) {
+        // Material's automatic back arrow: only pages with a page below get one.
+        if (auto *scaffold = qobject_cast<ui::Scaffold *>(page)) {
+            std::weak_ptr<routing::Router> weak = m_router;
+            scaffold->setBackAction([weak] {
+                if (auto r = weak.lock())
+                    r->pop();
+            });
+        }
+    }
+    return page;
+}
+
+void RouterView::sync()
+{
+    const auto &stack = m_router->stack();
+    // Keep the longest common prefix of pages; everything above it is rebuilt.
+    std::size_t keep = 0;
+    while (keep < m_pages.size() && keep < stack.size() && m_pages[keep].first == stack[keep].key)
+        ++keep;
+    while (m_pages.size() > keep) {
+        QWidget *gone = m_pages.back().second;
+        m_pages.pop_back();
+        removeWidget(gone);
+        delete gone; // releases the screen's watches now, not at the next event loop turn
+    }
+    for (std::size_t i = keep; i < stack.size(); ++i) {
+        QWidget *page = createPage(stack[i], i > 0);
+        m_pages.emplace_back(stack[i].key, page);
+        addWidget(page);
+    }
+    if (!m_pages.empty())
+        setCurrentWidget(m_pages.back().second);
+}
+
+} // namespace router

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/routing/router.h"
+#include "core/state/provider.h"
+
+#include <QHash>
+#include <QStackedWidget>
+
+#include <functional>
+#include <memory>
+
+namespace router {
+
+// What a screen gets when the page host creates it.
+struct ScreenContext
+{
+    state::ProviderContainer &container;
+    routing::Router &router;
+    routing::RouteMatch match;
+};
+
+using ScreenFactory = std::function<QWidget *(const ScreenContext &)>;
+
+// Route name -> screen. Routes without a screen show the "not found" page.
+[[nodiscard]] const QHash<QString, ScreenFactory> &appScreens();
+
+// Creates one widget per page of the router's stack and destroys the widgets of pages that left
+// the stack (which releases what their screens watched). Shows the top page.
+class RouterView : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    RouterView(state::ProviderContainer &container, std::shared_ptr<routing::Router> router,
+               QHash<QString, ScreenFactory> screens = appScreens(), QWidget *parent = nullptr);
+    ~RouterView() override;
+
+    [[nodiscard]] QWidget *currentPage() const { return currentWidget(); }
+    [[nodiscard]] const std::shared_ptr<routing::Router> &router() const { return m_router; }
+
+private:
+    void sync();
+    QWidget *createPage(const routing::PageEntry &entry, bool canPop);
+
+    state::ProviderContainer &m_container;
+    std::shared_ptr<routing::Router> m_router;
+    QHash<QString, ScreenFactory> m_screens;
+    std::vector<std::pair<std::uint64_t, QWidget *>> m_pages;
+    state::Subscription m_subscription;
+};
+
+// The page for a location that no route matches.
+[[nodiscard]] QWidget *createNotFoundPage(const ScreenContext &context);
+
+} // namespace router
