@@ -100,10 +100,10 @@ int main(int argc, char *argv[])
         "  listening on http://HOST:PORT/\n"
         "and logs one line per request on standard error."_s);
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Show this help."_s);
-    const QCommandLineOption portOption(u"port"_s, u"TCP port; 0 picks a free one."_s, u"port"_s,
-                                        u"8000"_s);
-    const QCommandLineOption hostOption(u"host"_s, u"Address to listen on."_s, u"host"_s,
-                                        u"127.0.0.1"_s);
+    const QCommandLineOption portOption(
+        u"port"_s, u"TCP port (default 8000); 0 picks a free one."_s, u"port"_s, u"8000"_s);
+    const QCommandLineOption hostOption(u"host"_s, u"Address to listen on (default 127.0.0.1)."_s,
+                                        u"host"_s, u"127.0.0.1"_s);
     const QCommandLineOption dataOption(
         u"data-dir"_s,
         u"Data directory. A new or empty one is filled with sample content and the seed's "
@@ -148,6 +148,8 @@ int main(int argc, char *argv[])
     QString error;
     const QString marker = dataDir + u'/' + kMarkerFile;
     if (QFileInfo::exists(marker)) {
+        if (parser.isSet(seedOption))
+            std::fprintf(stderr, "portal-demo-server: existing data directory, --seed ignored\n");
         if (!catalogue.ensureLayout(&error) || !users.load(&error) || !invoices.load(&error))
             fail(error);
         // Leftovers of uploads interrupted by a crash.
