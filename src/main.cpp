@@ -1,9 +1,8 @@
-#include "app/my_app.h"
-#include "config/theme/app_theme.h"
+#include "app/startup.h"
 #include "core/net/api_config.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <cstdio>
@@ -63,14 +62,5 @@ int main(int argc, char *argv[])
     }
     net::setApiBaseUrl(apiUrl.url);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf16(MyApp::title));
-    apptheme::installTheme(app, apptheme::AppTheme().getTheme());
-
-    // The provider container lives as long as the process.
-    state::ProviderContainer container;
-    MyApp window(container);
-    window.resize(1280, 800);
-    window.show();
-    return QApplication::exec();
+    return runPortal(argc, argv);
 }

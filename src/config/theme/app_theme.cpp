@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QResource>
 #include <QStyleFactory>
 
 namespace apptheme {
@@ -14,7 +15,13 @@ using namespace Qt::StringLiterals;
 namespace {
 QString loadFont(const QString &resource, const QString &fallback)
 {
-    const int id = QFontDatabase::addApplicationFont(resource);
+    // The fonts are stored uncompressed, so the database can use the embedded bytes in place
+    // instead of a private copy of each file.
+    const QResource embedded(resource);
+    const int id = embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression
+        ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(embedded.data()), static_cast<int>(embedded.size())))
+        : QFontDatabase::addApplicationFont(resource);
     const QStringList families
         = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? fallback : families.first();
