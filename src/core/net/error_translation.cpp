@@ -1,0 +1,21 @@
+#include "core/net/error_translation.h"
+
+#include <QJsonParseError>
+
+namespace net {
+
+std::optional<QString> detailOf(const QByteArray &body)
+{
+    QJsonParseError error {};
+    const auto doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw PlainFailure("the error answer is not a JSON object");
+    const QJsonValue detail = doc.object().value(QStringLiteral("detail"));
+    if (detail.isUndefined() || detail.isNull())
+        return std::nullopt;
+    if (!detail.isString())
+        throw PlainFailure("the error answer's detail is not text");
+    return detail.toString();
+}
+
+} // namespace net

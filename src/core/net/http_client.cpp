@@ -1,0 +1,428 @@
+#include "core/net/http_client.h"
+
+#include "core/net/api_config.h"
+#include "core/net/json_read.h"
+
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTemporaryFile>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <functional>
+
+namespace net {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 readBufferSize = 256 * 1024;
+constexpr qint64 maxErrorBody = 1024 * 1024;
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply) {
+            reply->disconnect();
+            if (reply->isRunning())
+                reply->abort();
+            reply->deleteLater();
+        }
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// What a request sends as body; re-built for each redirect hop.
+using BodyFactory = std::function<QNetworkReply *(QNetworkAccessManager &, const QNetworkRequest &,
+                                                  const QByteArray &method)>;
+
+struct RequestSpec
+{
+    QByteArray method;
+    QUrl url;
+    Headers headers;
+    BodyFactory send;
+    bool toFile = false;
+};
+
+struct RawResult
+{
+    int status = 0;
+    QString contentType;
+    QByteArray body;
+    std::shared_ptr<QTemporaryFile> file;
+    qint64 fileSize = 0;
+};
+
+bool isConnectFailure(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNetworkLayerFailure(QNetworkReply::NetworkError e)
+{
+    return e != QNetworkReply::NoError && static_cast<int>(e) < 200;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == u"https"_s ? 443 : 80)
+        == b.port(b.scheme() == u"https"_s ? 443 : 80);
+}
+
+QNetworkRequest makeRequest(const QUrl &url, const Headers &headers)
+{
+    QNetworkRequest request(url);
+    // Redirects are followed by hand so the Authorization header can be dropped off-origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(HttpClient::stallTimeoutMs);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key(), it.value());
+    return request;
+}
+
+QCoro::Task<RawResult> perform(RequestSpec spec)
+{
+    QUrl url = spec.url;
+    QByteArray method = spec.method;
+    Headers headers = spec.headers;
+    BodyFactory send = spec.send;
+    for (int hop = 0;; ++hop) {
+        auto &manager = HttpClient::sharedManager();
+        ReplyPtr reply(send(manager, makeRequest(url, headers), method));
+
+        RawResult result;
+        bool writeFailed = false;
+        if (spec.toFile) {
+            reply->setReadBufferSize(readBufferSize);
+            auto *raw = reply.get();
+            QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &result, &writeFailed] {
+                const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (status >= 200 && status < 300) {
+                    if (!result.file) {
+                        result.file = std::make_shared<QTemporaryFile>();
+                        if (!result.file->open())
+                            writeFailed = true;
+                    }
+                    const QByteArray chunk = raw->readAll();
+                    if (!writeFailed && result.file->write(chunk) != chunk.size())
+                        writeFailed = true;
+                    result.fileSize += chunk.size();
+                } else if (result.body.size() < maxErrorBody) {
+                    result.body += raw->read(maxErrorBody - result.body.size());
+                } else {
+                    raw->readAll();
+                }
+            });
+        }
+        if (!reply->isFinished()) {
+            auto waiter = qCoro(reply.get());
+            co_await waiter.waitForFinished();
+        }
+
+        const auto error = reply->error();
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (isNetworkLayerFailure(error) || !statusAttr.isValid()) {
+            if (isConnectFailure(error))
+                throw HttpError(HttpError::Kind::connect, reply->errorString());
+            throw HttpError(HttpError::Kind::catchAll,
+                            error == QNetworkReply::OperationCanceledError
+                                ? u"La transferencia se detuvo"_s
+                                : reply->errorString());
+        }
+
+        result.status = statusAttr.toInt();
+        result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (spec.toFile) {
+            if (result.status >= 200 && result.status < 300) {
+                const QByteArray rest = reply->readAll();
+                if (!rest.isEmpty()) {
+                    if (!result.file) {
+                        result.file = std::make_shared<QTemporaryFile>();
+                        if (!result.file->open())
+                            writeFailed = true;
+                    }
+                    if (!writeFailed && result.file->write(rest) != rest.size())
+                        writeFailed = true;
+                    result.fileSize += rest.size();
+                }
+            } else if (result.body.size() < maxErrorBody) {
+                result.body += reply->read(maxErrorBody - result.body.size());
+            }
+        } else {
+            result.body = reply->readAll();
+        }
+
+        const bool redirect = result.status == 301 || result.status == 302 || result.status == 303
+            || result.status == 307 || result.status == 308;
+        const QByteArray location = reply->rawHeader("Location");
+        if (redirect && !location.isEmpty()) {
+            if (hop >= HttpClient::maxRedirects)
+                throw HttpError(HttpError::Kind::catchAll, u"Demasiadas redirecciones"_s);
+            const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            if (!next.isValid() || (next.scheme() != u"http"_s && next.scheme() != u"https"_s))
+                throw HttpError(HttpError::Kind::catchAll, u"Redirección no válida"_s);
+            if (url.scheme() == u"https"_s && next.scheme() == u"http"_s)
+                throw HttpError(HttpError::Kind::catchAll, u"Redirección insegura rechazada"_s);
+            if (!sameOrigin(url, next))
+                headers.remove("Authorization");
+            if (result.status == 303
+                || ((result.status == 301 || result.status == 302) && method != "GET"
+                    && method != "HEAD")) {
+                method = "GET";
+                send = [](QNetworkAccessManager &m, const QNetworkRequest &r, const QByteArray &) {
+                    return m.get(r);
+                };
+            }
+            url = next;
+            continue;
+        }
+
+        if (result.status < 200 || result.status >= 300)
+            throw HttpError(HttpError::Kind::status,
+                            u"El servidor respondió %1"_s.arg(result.status), result.status,
+                            result.body, result.contentType);
+        if (writeFailed)
+            throw HttpError(HttpError::Kind::catchAll,
+                            u"No se pudo guardar la descarga en un archivo temporal"_s);
+        if (spec.toFile) {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() != result.fileSize)
+                throw HttpError(HttpError::Kind::catchAll, u"La descarga llegó incompleta"_s);
+            if (!result.file) {
+                result.file = std::make_shared<QTemporaryFile>();
+                if (!result.file->open())
+                    throw HttpError(HttpError::Kind::catchAll,
+                                    u"No se pudo crear un archivo temporal"_s);
+            }
+            result.file->flush();
+        }
+        co_return result;
+    }
+}
+
+bool isJsonType(const QString &contentType)
+{
+    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
+    return mime == u"application/json"_s || mime.endsWith(u"+json"_s);
+}
+
+Response decode(RawResult raw)
+{
+    Response response;
+    response.status = raw.status;
+    response.contentType = raw.contentType;
+    response.body = std::move(raw.body);
+    response.isJson = isJsonType(response.contentType);
+    if (response.isJson && !response.body.trimmed().isEmpty()) {
+        // Wrapping lets any JSON value (also a bare string or number) decode.
+        QJsonParseError error {};
+        const auto doc = QJsonDocument::fromJson(
+            "[" + json::markFractionalNumbers(response.body) + "]", &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+            throw HttpError(HttpError::Kind::catchAll, u"La respuesta JSON no es válida"_s,
+                            response.status, response.body, response.contentType);
+        response.json = doc.array().first();
+    }
+    return response;
+}
+
+BodyFactory bytesBody(QByteArray data, QByteArray contentType)
+{
+    return [data = std::move(data), contentType = std::move(contentType)](
+               QNetworkAccessManager &m, const QNetworkRequest &r, const QByteArray &method) {
+        QNetworkRequest request = r;
+        if (!contentType.isEmpty())
+            request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        return m.sendCustomRequest(request, method, data);
+    };
+}
+
+BodyFactory noBody()
+{
+    return [](QNetworkAccessManager &m, const QNetworkRequest &r, const QByteArray &method) {
+        if (method == "GET")
+            return m.get(r);
+        if (method == "DELETE")
+            return m.deleteResource(r);
+        return m.sendCustomRequest(r, method);
+    };
+}
+
+QByteArray jsonBytes(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    QByteArray wrapped = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+} // namespace
+
+HttpClient::HttpClient(QUrl baseUrl)
+    : m_baseUrl(std::move(baseUrl))
+{ }
+
+HttpClient::HttpClient()
+    : HttpClient(apiBaseUrl())
+{ }
+
+QNetworkAccessManager &HttpClient::sharedManager()
+{
+    static QNetworkAccessManager *manager = [] {
+        auto *m = new QNetworkAccessManager;
+        m->setAutoDeleteReplies(false);
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m->setCookieJar(nullptr);
+        return m;
+    }();
+    return *manager;
+}
+
+QUrl HttpClient::join(const QUrl &base, const QString &path)
+{
+    QString left = QString::fromUtf8(base.toEncoded());
+    QString right = path;
+    while (left.endsWith(u'/'))
+        left.chop(1);
+    while (right.startsWith(u'/'))
+        right.remove(0, 1);
+    QString joined = left + u'/' + right;
+    // Collapse "//" in the path (never in "scheme://").
+    const int schemeEnd = joined.indexOf(u"://"_s);
+    const int pathStart = joined.indexOf(u'/', schemeEnd + 3);
+    if (pathStart >= 0) {
+        int queryStart = joined.indexOf(u'?', pathStart);
+        if (queryStart < 0)
+            queryStart = joined.size();
+        QString pathPart = joined.mid(pathStart, queryStart - pathStart);
+        while (pathPart.contains(u"//"_s))
+            pathPart.replace(u"//"_s, u"/"_s);
+        joined = joined.left(pathStart) + pathPart + joined.mid(queryStart);
+    }
+    return QUrl::fromEncoded(joined.toUtf8(), QUrl::StrictMode);
+}
+
+QUrl HttpClient::resolve(const QString &path) const
+{
+    return join(m_baseUrl, path);
+}
+
+QString HttpClient::segment(const QString &value)
+{
+    if (!value.isEmpty() && value.count(u'.') == value.size())
+        throw InvalidPathValue("a value made only of dots cannot be sent as a path segment");
+    return QString::fromLatin1(value.toUtf8().toPercentEncoding());
+}
+
+Headers HttpClient::bearer(const QString &token)
+{
+    return {{QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()}};
+}
+
+QCoro::Task<Response> HttpClient::get(QString path, Headers headers)
+{
+    RequestSpec spec {"GET", resolve(path), std::move(headers), noBody(), false};
+    RawResult raw = co_await perform(std::move(spec));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<Response> HttpClient::del(QString path, Headers headers)
+{
+    RequestSpec spec {"DELETE", resolve(path), std::move(headers), noBody(), false};
+    RawResult raw = co_await perform(std::move(spec));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<Response> HttpClient::postJson(QString path, QJsonValue body, Headers headers)
+{
+    RequestSpec spec {"POST", resolve(path), std::move(headers),
+                      bytesBody(jsonBytes(body), "application/json"), false};
+    RawResult raw = co_await perform(std::move(spec));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<Response> HttpClient::putJson(QString path, QJsonValue body, Headers headers)
+{
+    RequestSpec spec {"PUT", resolve(path), std::move(headers),
+                      bytesBody(jsonBytes(body), "application/json"), false};
+    RawResult raw = co_await perform(std::move(spec));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> fields,
+                                                Headers headers)
+{
+    auto send = [fields](QNetworkAccessManager &m, const QNetworkRequest &r,
+                         const QByteArray &method) -> QNetworkReply * {
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &field : fields) {
+            QHttpPart part;
+            QByteArray disposition = "form-data; name=\"" + field.name.toUtf8() + "\"";
+            if (field.filePath.isEmpty()) {
+                part.setBody(field.value.toUtf8());
+            } else {
+                disposition += "; filename=\"" + field.fileName.toUtf8() + "\"";
+                part.setHeader(QNetworkRequest::ContentTypeHeader, field.contentType);
+                auto *file = new QFile(field.filePath, multipart);
+                if (!file->open(QIODevice::ReadOnly)) {
+                    delete multipart;
+                    throw std::runtime_error("the file to upload cannot be opened");
+                }
+                part.setBodyDevice(file); // streamed, never loaded whole
+            }
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            multipart->append(part);
+        }
+        QNetworkReply *reply = m.sendCustomRequest(r, method, multipart);
+        multipart->setParent(reply);
+        return reply;
+    };
+    RequestSpec spec {"POST", resolve(path), std::move(headers), std::move(send), false};
+    RawResult raw = co_await perform(std::move(spec));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<DownloadedFile> HttpClient::download(QString path, Headers headers)
+{
+    RequestSpec spec {"GET", resolve(path), std::move(headers), noBody(), true};
+    RawResult raw = co_await perform(std::move(spec));
+    raw.file->seek(0);
+    co_return DownloadedFile {raw.file, raw.fileSize};
+}
+
+} // namespace net
