@@ -1,9 +1,9 @@
 #include "app/startup.h"
 #include "core/net/api_config.h"
+#include "core/settings/user_settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSettings>
 
 #include <cstdio>
 
@@ -50,8 +50,8 @@ int main(int argc, char *argv[])
         fromEnvironment = qEnvironmentVariable(net::apiUrlEnvironmentVariable);
     std::optional<QString> fromSettings;
     {
-        const QSettings settings;
-        const QVariant stored = settings.value(QString::fromUtf16(net::apiUrlSettingsKey));
+        const auto settings = settings::openUserSettings();
+        const QVariant stored = settings->value(QString::fromUtf16(net::apiUrlSettingsKey));
         if (stored.isValid())
             fromSettings = stored.toString();
     }

@@ -1,5 +1,6 @@
 #include "config/router/app_pages.h"
 
+#include "features/auth/presentation/screens/login_screen.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/scaffold.h"
@@ -14,7 +15,12 @@ using namespace Qt::StringLiterals;
 
 const QHash<QString, ScreenFactory> &appScreens()
 {
-    static const QHash<QString, ScreenFactory> screens = {};
+    static const QHash<QString, ScreenFactory> screens = {
+        {u"login_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new auth::LoginScreen(c.container);
+         }},
+    };
     return screens;
 }
 

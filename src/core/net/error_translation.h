@@ -41,11 +41,11 @@ template<class CustomErrorT>
             && (e.status() == 401 || (e.status() == 400 && messages.badRequest));
         if (handles) {
             const auto detail = detailOf(e.body());
-            throw CustomErrorT {
-                detail.value_or(e.status() == 401 ? messages.unauthorized : *messages.badRequest)};
+            throw CustomErrorT(
+                detail.value_or(e.status() == 401 ? messages.unauthorized : *messages.badRequest));
         }
         if (e.kind() == HttpError::Kind::catchAll)
-            throw CustomErrorT {connectionMessage()};
+            throw CustomErrorT(connectionMessage());
         throw PlainFailure(e.what());
     } catch (const CustomErrorT &) {
         throw;

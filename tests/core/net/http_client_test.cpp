@@ -21,6 +21,9 @@ using net::HttpError;
 
 struct TestCustomError
 {
+    explicit TestCustomError(QString d)
+        : detail(std::move(d))
+    { }
     QString detail;
 };
 

@@ -3,8 +3,12 @@
 #include "core/state/provider.h"
 #include "core/state/state_notifier.h"
 #include "features/auth/domain/entities/user.h"
+#include "features/auth/domain/repositories/auth_repository.h"
+#include "features/shared/infrastructure/services/key_value_storage_service.h"
 
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
@@ -44,10 +48,24 @@ struct AuthState
     }
 };
 
+// Who is signed in. Writes the token and profile at sign-in, removes them at sign-out.
 class AuthNotifier : public state::StateNotifier<AuthState>
 {
 public:
-    AuthNotifier();
+    static constexpr int loginPauseMs = 500;
+
+    AuthNotifier(std::shared_ptr<AuthRepository> authRepository,
+                 std::shared_ptr<shared::KeyValueStorageService> keyValueStorageService);
+
+    // Never fails: the outcome arrives as a new state shortly after it returns.
+    QCoro::Task<void> loginUser(QString user, QString password);
+    QCoro::Task<void> logout(std::optional<QString> errorMessage = std::nullopt);
+
+private:
+    QCoro::Task<void> setLoggedUser(User user);
+
+    std::shared_ptr<AuthRepository> m_authRepository;
+    std::shared_ptr<shared::KeyValueStorageService> m_keyValueStorageService;
 };
 
 // Lives for the whole run: the guard, the home screen and the invoices follow it.

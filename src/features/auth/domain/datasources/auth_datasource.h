@@ -1,0 +1,16 @@
+#pragma once
+
+#include "features/auth/domain/entities/user.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace auth {
+
+class AuthDatasource
+{
+public:
+    virtual ~AuthDatasource() = default;
+    virtual QCoro::Task<User> login(QString user, QString password) = 0;
+};
+
+} // namespace auth

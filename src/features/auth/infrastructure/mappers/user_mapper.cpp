@@ -1,0 +1,25 @@
+#include "features/auth/infrastructure/mappers/user_mapper.h"
+
+#include "core/net/json_read.h"
+
+namespace auth {
+
+using namespace Qt::StringLiterals;
+
+User UserMapper::userJsonToEntity(const QJsonObject &json)
+{
+    namespace j = net::json;
+    User user;
+    user.idUsuario = j::integer(json, u"idUsuario"_s);
+    user.email = j::string(json, u"email"_s);
+    user.nombre = j::string(json, u"nombre"_s);
+    user.fechaAlta = j::string(json, u"fecha_alta"_s);
+    user.fechaMod = j::string(json, u"fecha_mod"_s);
+    user.role = j::string(json, u"role"_s);
+    user.token = j::string(json, u"token"_s);
+    user.razon = j::string(json, u"razon"_s);
+    user.rfc = j::string(json, u"rfc"_s);
+    return user;
+}
+
+} // namespace auth

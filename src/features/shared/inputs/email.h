@@ -1,0 +1,9 @@
+#pragma once
+
+#include "features/shared/inputs/form_input.h"
+
+namespace inputs {
+
+PORTAL_REQUIRED_TEXT_INPUT(Email, EmailError)
+
+} // namespace inputs
