@@ -2,6 +2,7 @@
 
 #include "config/router/app_pages.h"
 #include "config/theme/app_theme.h"
+#include "core/net/api_config.h"
 #include "ui/snack_bar.h"
 
 #include <QApplication>
@@ -17,9 +18,10 @@ void ensureTheme()
     }
 }
 
-AppHarness::AppHarness()
+AppHarness::AppHarness(const QUrl &apiUrl)
     : m_container(std::make_unique<state::ProviderContainer>())
 {
+    net::setApiBaseUrl(apiUrl);
     ensureTheme();
     m_app = std::make_unique<MyApp>(*m_container);
     m_app->resize(1280, 800);

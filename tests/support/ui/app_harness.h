@@ -3,6 +3,8 @@
 #include "app/my_app.h"
 #include "core/state/provider.h"
 
+#include <QUrl>
+
 #include <memory>
 
 namespace testsupport {
@@ -11,7 +13,8 @@ namespace testsupport {
 class AppHarness
 {
 public:
-    AppHarness();
+    // The API base URL is set before the root builds, so every provider talks to `apiUrl`.
+    explicit AppHarness(const QUrl &apiUrl = QUrl(QStringLiteral("http://127.0.0.1:1/")));
     ~AppHarness();
 
     [[nodiscard]] MyApp &app() { return *m_app; }

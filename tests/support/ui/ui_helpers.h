@@ -47,6 +47,15 @@ inline QStringList visibleTexts(const QWidget *root)
     return out;
 }
 
+// The form field whose label is `label`, or null.
+template<class Field> Field *findField(const QWidget *root, const QString &label)
+{
+    for (auto *f : visibleChildren<Field>(root))
+        if (f->label() == label)
+            return f;
+    return nullptr;
+}
+
 inline void click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
