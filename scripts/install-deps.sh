@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcpp-httplib-dev libssl-dev libzip-dev
   fonts-roboto fonts-material-design-icons-iconfont
-  xvfb xauth imagemagick curl time python3
+  xvfb xauth imagemagick curl time python3 bc
 )
 
 missing=()

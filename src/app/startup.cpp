@@ -2,6 +2,7 @@
 
 #include "app/my_app.h"
 #include "config/theme/app_theme.h"
+#include "ui/file_dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,6 +41,7 @@ int runPortal(int &argc, char **argv, std::function<void()> onFirstFrame)
     // The provider container lives as long as the process.
     state::ProviderContainer container;
     MyApp window(container);
+    dialogs::setNativeDialogs(std::make_shared<ui::QtFileDialogs>(&window));
     FirstPaintWatcher watcher(std::move(onFirstFrame));
     window.installEventFilter(&watcher);
     window.resize(1280, 800);

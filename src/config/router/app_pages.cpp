@@ -1,6 +1,8 @@
 #include "config/router/app_pages.h"
 
 #include "features/auth/presentation/screens/login_screen.h"
+#include "features/fichas/presentation/screens/docs_screen.h"
+#include "features/fichas/presentation/screens/download_fichas_screen.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/scaffold.h"
@@ -19,6 +21,14 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"login_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new auth::LoginScreen(c.container);
+         }},
+        {u"docs_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DocsScreen(c.container, c.router);
+         }},
+        {u"download_fichas_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadFichasScreen(c.container);
          }},
     };
     return screens;

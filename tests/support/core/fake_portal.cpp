@@ -169,12 +169,13 @@ void FakePortal::onConnection()
 
 void FakePortal::process(QTcpSocket *socket)
 {
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
+    // Answering may close the socket (and drop its entry), so work on a local buffer.
+    QPointer<QTcpSocket> alive(socket);
+    QByteArray buffer = m_buffers.take(socket) + socket->readAll();
     for (;;) {
         const int headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0)
-            return;
+            break;
         RawRequest request;
         const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
         request.requestLine = lines.value(0).trimmed();
@@ -189,12 +190,16 @@ void FakePortal::process(QTcpSocket *socket)
         }
         const qint64 length = request.header("content-length").toLongLong();
         if (buffer.size() < headerEnd + 4 + length)
-            return;
+            break;
         request.body = buffer.mid(headerEnd + 4, length);
         buffer.remove(0, headerEnd + 4 + length);
         m_requests.append(request);
         respond(socket, request);
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+            return;
     }
+    if (alive)
+        m_buffers.insert(socket, buffer);
 }
 
 void FakePortal::respond(QTcpSocket *socket, const RawRequest &request)

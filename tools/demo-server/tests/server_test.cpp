@@ -19,8 +19,10 @@
 #include <httplib.h>
 #include <zip.h>
 
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using demo::test::ServerProcess;
@@ -525,9 +527,16 @@ TEST_F(PortalTest, LogHasOneLinePerRequestWithoutSecrets)
 {
     const auto before = get("/velmoranes/get_fichas/" + segment("log marker"), "user");
     ASSERT_TRUE(before);
-    QFile log(s_dir->filePath(u"server.log"_s));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    // The server logs after it has answered: give the line a moment to reach the file.
+    QByteArray text;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QFile log(s_dir->filePath(u"server.log"_s));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        text = log.readAll();
+        if (text.contains("GET /velmoranes/get_fichas/log%20marker 200"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_TRUE(text.contains("GET /velmoranes/get_fichas/log%20marker 200"));
     for (const auto &account : testAccounts())
         EXPECT_FALSE(text.contains(QByteArray::fromStdString(account.password)));

@@ -1,13 +1,10 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 
+#include "core/async/delay.h"
 #include "core/async/fire_and_forget.h"
 #include "features/auth/infrastructure/errors/auth_errors.h"
 #include "features/auth/infrastructure/repositories/auth_repository_impl.h"
 #include "features/shared/infrastructure/services/key_value_storage_service_impl.h"
-
-#include <qcoro/qcorotimer.h>
-
-#include <chrono>
 
 namespace auth {
 
@@ -24,7 +21,7 @@ QCoro::Task<void> AuthNotifier::loginUser(QString user, QString password)
 {
     auto self = sharedSelf<AuthNotifier>();
     {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(loginPauseMs));
+        auto pause = async::delay(loginPauseMs);
         co_await std::move(pause);
     }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/net/http_client.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace files {
+
+// Writing a downloaded file failed, or its name cannot be saved safely.
+class FileWriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The last path component of a server-given name (after the last "/" or "\"), made safe the way
+// browsers do it, with the same rules on every OS: characters Windows forbids and control
+// characters become "_", trailing dots and spaces go, reserved device names get a "_" prefix.
+// None when nothing usable is left ("", ".", "..").
+[[nodiscard]] std::optional<QString> safeFileName(const QString &serverName);
+
+// Copies the downloaded body into `folder` under the safe form of `name`, atomically: the target
+// appears complete or not at all, and an existing file of that name is replaced only on success.
+// Returns the path written. Throws FileWriteError.
+QString saveDownload(const net::DownloadedFile &download, const QString &folder,
+                     const QString &name);
+
+} // namespace files
