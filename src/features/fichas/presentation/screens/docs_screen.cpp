@@ -38,7 +38,8 @@ public:
         , m_preferred(preferredHeight)
     {
         setMinimumSize(96, 96);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setMaximumHeight(preferredHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     }
     [[nodiscard]] QSize sizeHint() const override { return {m_preferred, m_preferred}; }
 
@@ -73,6 +74,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        layout->addStretch(1);
         auto *label = new QLabel(title, this);
         label->setFont(ui::font(18, QFont::Bold));
         QPalette pal = label->palette();
@@ -81,7 +83,7 @@ public:
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
         layout->addSpacing(10);
-        layout->addWidget(new PictureBox(picture, 270, this), 1);
+        layout->addWidget(new PictureBox(picture, 270, this));
         layout->addSpacing(5);
         auto *button = new ui::FilledButton(u"Entrar Para Descargar"_s, this);
         button->setColors(ui::amber(), Qt::black);
@@ -89,6 +91,7 @@ public:
         button->setAccessibleName(u"Entrar Para Descargar: "_s + title);
         connect(button, &QAbstractButton::clicked, this, std::move(onEnter));
         layout->addWidget(button, 0, Qt::AlignHCenter);
+        layout->addStretch(1);
     }
 };
 
