@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,18 +145,30 @@ TEST_F(CatalogueTest, DownloadsAskForTheFolderOnlyAfterTheBodyAndCommitAtomicall
 TEST_F(CatalogueTest, AFailedWriteLeavesTheExistingFileIntact)
 {
     portal.on("GET", "/velmoranes/get_ficha/FT-100.pdf", FakeReply::bytes("new content"));
-    QFile existing(folder.filePath(u"FT-100.pdf"_s));
+    const QString existingPath = folder.filePath(u"FT-100.pdf"_s);
+    QFile existing(existingPath);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("old content");
     existing.close();
+
+    // A read-only folder; where permissions do not bind (root), an immutable file instead.
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile(folder.filePath(u"probe"_s)).open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "running with privileges that ignore folder permissions";
+    bool immutable = false;
+    if (QFile(folder.filePath(u"probe"_s)).open(QIODevice::WriteOnly)) {
+        QFile::remove(folder.filePath(u"probe"_s));
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        immutable = QProcess::execute(u"chattr"_s, {u"+i"_s, existingPath}) == 0;
+        if (!immutable)
+            GTEST_SKIP() << "no way to make the folder unwritable here";
+    }
     dialogs->answers = {folder.path()};
     EXPECT_THROW(await(repository.download(u"tk"_s, u"FT-100.pdf"_s)), files::FileWriteError);
+    if (immutable)
+        QProcess::execute(u"chattr"_s, {u"-i"_s, existingPath});
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(readFile(folder.filePath(u"FT-100.pdf"_s)), "old content");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {u"FT-100.pdf"_s});
+    EXPECT_EQ(readFile(existingPath), "old content");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"FT-100.pdf"_s})
+        << "no partial file is left behind";
 }
 
 TEST(SafeFileName, HostileNames)

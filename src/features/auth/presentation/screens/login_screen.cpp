@@ -40,7 +40,6 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
 
-        auto form = m_form.get();
         m_user = new shared::CustomTextFormField(
             {.label = u"Correo electronico"_s,
              .onChanged = [this](const QString &t) { m_form->onUserChange(t); },

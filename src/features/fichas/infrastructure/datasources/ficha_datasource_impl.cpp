@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 namespace fichas {
 
 using namespace Qt::StringLiterals;
@@ -15,13 +17,14 @@ using net::HttpClient;
 
 namespace {
 
-// One GET whose JSON array maps element by element; any failure gives an empty list.
+// One GET whose JSON array maps element by element; any failure gives an empty list, including
+// a value that cannot travel in the path (built inside, so that failure is caught too).
 template<class T, class Map>
-QCoro::Task<QList<T>> fetchList(std::shared_ptr<HttpClient> client, QString path, QString token,
-                                Map map)
+QCoro::Task<QList<T>> fetchList(std::shared_ptr<HttpClient> client, std::function<QString()> path,
+                                QString token, Map map)
 {
     try {
-        auto request = client->get(path, HttpClient::bearer(token));
+        auto request = client->get(path(), HttpClient::bearer(token));
         const net::Response response = co_await std::move(request);
         if (!response.json.isArray())
             co_return QList<T>();
@@ -68,46 +71,43 @@ FichaDatasourceImpl::FichaDatasourceImpl(std::shared_ptr<net::HttpClient> client
 
 QCoro::Task<QList<Ficha>> FichaDatasourceImpl::getFichas(QString token, QString modelo)
 {
-    QString path;
-    try {
-        path = u"velmoranes/get_fichas/"_s + HttpClient::segment(modelo);
-    } catch (const net::InvalidPathValue &) {
-        co_return QList<Ficha>();
-    }
-    auto list = fetchList<Ficha>(m_client, path, token, &FichaMapper::fichaJsontoEntity);
+    auto list = fetchList<Ficha>(
+        m_client,
+        [=]() -> QString { return u"velmoranes/get_fichas/"_s + HttpClient::segment(modelo); },
+        token, &FichaMapper::fichaJsontoEntity);
     co_return co_await std::move(list);
 }
 
 QCoro::Task<QList<Imagen>> FichaDatasourceImpl::getImagenes(QString token, QString modelo)
 {
-    QString path;
-    try {
-        path = u"velmoranes/get_imagenes/"_s + HttpClient::segment(modelo);
-    } catch (const net::InvalidPathValue &) {
-        co_return QList<Imagen>();
-    }
-    auto list = fetchList<Imagen>(m_client, path, token, &ImagenMapper::imagenJsonToEntity);
+    auto list = fetchList<Imagen>(
+        m_client,
+        [=]() -> QString { return u"velmoranes/get_imagenes/"_s + HttpClient::segment(modelo); },
+        token, &ImagenMapper::imagenJsonToEntity);
     co_return co_await std::move(list);
 }
 
 QCoro::Task<QList<Flyer>> FichaDatasourceImpl::getFlyersByPage(QString token, int limit, int offset)
 {
-    const QString path = u"velmoranes/get_flyers?limit=%1&offset=%2"_s.arg(limit).arg(offset);
-    auto list = fetchList<Flyer>(m_client, path, token, &FlyerMapper::flyerJsonToEntity);
+    auto list = fetchList<Flyer>(
+        m_client,
+        [=]() -> QString {
+            return u"velmoranes/get_flyers?limit=%1&offset=%2"_s.arg(limit).arg(offset);
+        },
+        token, &FlyerMapper::flyerJsonToEntity);
     co_return co_await std::move(list);
 }
 
 QCoro::Task<QList<Factura>> FichaDatasourceImpl::getFacturas(QString token, QString rfc,
                                                              QString mes)
 {
-    QString path;
-    try {
-        path = u"velmoranes/get_facturas/"_s + HttpClient::segment(rfc) + u'/'
-            + HttpClient::segment(mes);
-    } catch (const net::InvalidPathValue &) {
-        co_return QList<Factura>();
-    }
-    auto list = fetchList<Factura>(m_client, path, token, &FacturaMapper::facturaJsontoEntity);
+    auto list = fetchList<Factura>(
+        m_client,
+        [=]() -> QString {
+            return u"velmoranes/get_facturas/"_s + HttpClient::segment(rfc) + u'/'
+                + HttpClient::segment(mes);
+        },
+        token, &FacturaMapper::facturaJsontoEntity);
     co_return co_await std::move(list);
 }
 
