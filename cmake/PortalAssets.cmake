@@ -10,10 +10,12 @@
 get_filename_component(PORTAL_ASSETS_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(PORTAL_ASSETS_SOURCE_DIR "${PORTAL_ASSETS_SOURCE_DIR}" CACHE INTERNAL "")
 
-# name width height
+# name width height; "name@2x" is the same source drawn at twice the size for high-density
+# screens (the screens pick it by device pixel ratio).
 set(PORTAL_IMAGES
-    orvel 1000 400
-    fondo_login 1920 1200
+    orvel 500 200
+    orvel@2x 1000 400
+    fondo_login 1280 800
     portada_negra 1920 360
     fondo_textura 1920 1080
     fichas 540 540
@@ -48,10 +50,11 @@ function(_portal_render_images out_var)
   while(images)
     list(POP_FRONT images name width height)
     set(png "${out_dir}/${name}.png")
+    string(REPLACE "@2x" "" source "${name}")
     add_custom_command(
       OUTPUT "${png}"
-      COMMAND svg2png "${src_dir}/${name}.svg" "${png}" ${width} ${height}
-      DEPENDS "${src_dir}/${name}.svg" svg2png
+      COMMAND svg2png "${src_dir}/${source}.svg" "${png}" ${width} ${height}
+      DEPENDS "${src_dir}/${source}.svg" svg2png
       COMMENT "Rendering ${name}.png"
       VERBATIM)
     list(APPEND pngs "${png}")

@@ -6,19 +6,23 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWidget>
 
 namespace {
 class FirstPaintWatcher : public QObject
 {
 public:
-    explicit FirstPaintWatcher(std::function<void()> fn)
-        : m_fn(std::move(fn))
+    FirstPaintWatcher(QWidget *window, std::function<void()> fn)
+        : m_window(window)
+        , m_fn(std::move(fn))
     { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_fn && event->type() == QEvent::Paint) {
+        // Any widget of the window: opaque pages cover the window itself, which then never paints.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (m_fn && event->type() == QEvent::Paint && widget && widget->window() == m_window) {
             auto fn = std::exchange(m_fn, {});
             // Let this paint finish before reporting.
             QMetaObject::invokeMethod(
@@ -28,6 +32,7 @@ protected:
     }
 
 private:
+    QWidget *m_window;
     std::function<void()> m_fn;
 };
 } // namespace
@@ -42,8 +47,10 @@ int runPortal(int &argc, char **argv, std::function<void()> onFirstFrame)
     state::ProviderContainer container;
     MyApp window(container);
     dialogs::setNativeDialogs(std::make_shared<ui::QtFileDialogs>(&window));
-    FirstPaintWatcher watcher(std::move(onFirstFrame));
-    window.installEventFilter(&watcher);
+    const bool watchFirstPaint = static_cast<bool>(onFirstFrame);
+    FirstPaintWatcher watcher(&window, std::move(onFirstFrame));
+    if (watchFirstPaint)
+        app.installEventFilter(&watcher);
     window.resize(1280, 800);
     window.show();
     return QApplication::exec();

@@ -106,36 +106,45 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
 };
 
-// The logo at width 500, or narrower when its half of the row is narrower.
-class Logo : public QLabel
+// The logo at width 500, or narrower when its half of the row is narrower. Decoded once, at the
+// size it is painted.
+class Logo : public QWidget
 {
 public:
     explicit Logo(QWidget *parent)
-        : QLabel(parent)
+        : QWidget(parent)
+        , m_pending(ui::resourceForRatio(u":/assets/images/orvel.png"_s,
+                                         parent ? parent->devicePixelRatioF() : 1.0))
     {
-        setAlignment(Qt::AlignCenter);
         setAccessibleName(u"Orvel"_s);
         setMinimumWidth(1);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        const int w = std::min(logoWidth, event->size().width());
-        if (w > 0 && w != m_renderedWidth) {
-            m_renderedWidth = w;
-            const qreal dpr = devicePixelRatioF();
-            QImage logo
-                = ui::loadScaledToFit(u":/assets/images/orvel.png"_s, QSize(w, 10000) * dpr);
-            logo.setDevicePixelRatio(dpr);
-            setPixmap(QPixmap::fromImage(std::move(logo)));
+        const int w = std::min(logoWidth, width());
+        const qreal dpr = devicePixelRatioF();
+        if (w <= 0)
+            return;
+        if (m_source.isNull())
+            m_source = m_pending.take();
+        if (m_image.isNull() || qRound(m_image.deviceIndependentSize().width()) != w) {
+            m_image = ui::scaledToFit(m_source, QSize(w, 10000) * dpr);
+            m_image.setDevicePixelRatio(dpr);
         }
-        QLabel::resizeEvent(event);
+        const QSizeF shown = m_image.deviceIndependentSize();
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0),
+                    m_image);
     }
 
 private:
-    int m_renderedWidth = 0;
+    ui::PendingImage m_pending;
+    QImage m_source;
+    QImage m_image;
 };
 
 class LoginView : public ui::CoverImage

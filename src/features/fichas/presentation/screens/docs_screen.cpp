@@ -42,6 +42,12 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     }
     [[nodiscard]] QSize sizeHint() const override { return {m_preferred, m_preferred}; }
+    // Square while narrower than its preferred size, so the column keeps its gaps of 10 and 5.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return std::min(width, m_preferred);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -203,7 +209,7 @@ protected:
     {
         const qreal dpr = devicePixelRatioF();
         if (m_image.isNull()) {
-            m_image = ui::loadScaledToFit(u":/assets/images/orvel.png"_s,
+            m_image = ui::loadScaledToFit(ui::resourceForRatio(u":/assets/images/orvel.png"_s, dpr),
                                           QSize(width() - 16, height() - 8) * dpr);
             m_image.setDevicePixelRatio(dpr);
         }
