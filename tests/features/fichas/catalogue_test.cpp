@@ -156,7 +156,8 @@ TEST_F(CatalogueTest, AFailedWriteLeavesTheExistingFileIntact)
     bool immutable = false;
     if (QFile(folder.filePath(u"probe"_s)).open(QIODevice::WriteOnly)) {
         QFile::remove(folder.filePath(u"probe"_s));
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         immutable = QProcess::execute(u"chattr"_s, {u"+i"_s, existingPath}) == 0;
         if (!immutable)
             GTEST_SKIP() << "no way to make the folder unwritable here";
@@ -167,7 +168,7 @@ TEST_F(CatalogueTest, AFailedWriteLeavesTheExistingFileIntact)
         QProcess::execute(u"chattr"_s, {u"-i"_s, existingPath});
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(existingPath), "old content");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"FT-100.pdf"_s})
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {u"FT-100.pdf"_s})
         << "no partial file is left behind";
 }
 
