@@ -23,8 +23,7 @@ OutlinedField::OutlinedField(QWidget *parent)
     , m_errorLabel(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
-    // Room above the box for the label that sits on the outline.
-    layout->setContentsMargins(0, labelSmall / 2 + 1, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(m_box);
     layout->addWidget(m_errorLabel);
@@ -86,6 +85,8 @@ void OutlinedField::addTrailing(QWidget *widget)
 
 void OutlinedField::relayout()
 {
+    // Room above the box for the label that sits on the outline; none without a label.
+    layout()->setContentsMargins(0, m_label.isEmpty() ? 0 : labelSmall / 2 + 1, 0, 0);
     const int height = m_dense ? 48 : 56;
     m_box->setFixedHeight(height);
     // The text sits lower when a label is present, leaving room for the label inside the box.

@@ -29,6 +29,8 @@ public:
     void setFilled(bool filled);
     void setDense(bool dense);
     [[nodiscard]] QLabel *errorLabel() const { return m_errorLabel; }
+    // Where the outlined box sits inside the field.
+    [[nodiscard]] QRect boxRect() const;
 
 protected:
     // The editor inside the frame (line edit or combo box); the frame watches its focus.
@@ -38,8 +40,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
-
-    [[nodiscard]] QRect boxRect() const;
 
 private:
     void relayout();
