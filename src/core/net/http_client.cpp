@@ -45,7 +45,7 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 using BodyFactory = std::function<QNetworkReply *(QNetworkAccessManager &, const QNetworkRequest &,
                                                   const QByteArray &method)>;
 
-struct RequestSpec
+struct RequestPlan
 {
     QByteArray method;
     QUrl url;
@@ -113,19 +113,19 @@ QNetworkRequest makeRequest(const QUrl &url, const Headers &headers)
     return request;
 }
 
-QCoro::Task<RawResult> perform(RequestSpec spec)
+QCoro::Task<RawResult> perform(RequestPlan plan)
 {
-    QUrl url = spec.url;
-    QByteArray method = spec.method;
-    Headers headers = spec.headers;
-    BodyFactory send = spec.send;
+    QUrl url = plan.url;
+    QByteArray method = plan.method;
+    Headers headers = plan.headers;
+    BodyFactory send = plan.send;
     for (int hop = 0;; ++hop) {
         auto &manager = HttpClient::sharedManager();
         ReplyPtr reply(send(manager, makeRequest(url, headers), method));
 
         RawResult result;
         bool writeFailed = false;
-        if (spec.toFile) {
+        if (plan.toFile) {
             reply->setReadBufferSize(readBufferSize);
             auto *raw = reply.get();
             QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &result, &writeFailed] {
@@ -165,7 +165,7 @@ QCoro::Task<RawResult> perform(RequestSpec spec)
 
         result.status = statusAttr.toInt();
         result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (spec.toFile) {
+        if (plan.toFile) {
             if (result.status >= 200 && result.status < 300) {
                 const QByteArray rest = reply->readAll();
                 if (!rest.isEmpty()) {
@@ -217,7 +217,7 @@ QCoro::Task<RawResult> perform(RequestSpec spec)
         if (writeFailed)
             throw HttpError(HttpError::Kind::catchAll,
                             u"No se pudo guardar la descarga en un archivo temporal"_s);
-        if (spec.toFile) {
+        if (plan.toFile) {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() != result.fileSize)
                 throw HttpError(HttpError::Kind::catchAll, u"La descarga llegó incompleta"_s);
@@ -356,31 +356,31 @@ Headers HttpClient::bearer(const QString &token)
 
 QCoro::Task<Response> HttpClient::get(QString path, Headers headers)
 {
-    RequestSpec spec {"GET", resolve(path), std::move(headers), noBody(), false};
-    RawResult raw = co_await perform(std::move(spec));
+    RequestPlan plan {"GET", resolve(path), std::move(headers), noBody(), false};
+    RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<Response> HttpClient::del(QString path, Headers headers)
 {
-    RequestSpec spec {"DELETE", resolve(path), std::move(headers), noBody(), false};
-    RawResult raw = co_await perform(std::move(spec));
+    RequestPlan plan {"DELETE", resolve(path), std::move(headers), noBody(), false};
+    RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<Response> HttpClient::postJson(QString path, QJsonValue body, Headers headers)
 {
-    RequestSpec spec {"POST", resolve(path), std::move(headers),
+    RequestPlan plan {"POST", resolve(path), std::move(headers),
                       bytesBody(jsonBytes(body), "application/json"), false};
-    RawResult raw = co_await perform(std::move(spec));
+    RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<Response> HttpClient::putJson(QString path, QJsonValue body, Headers headers)
 {
-    RequestSpec spec {"PUT", resolve(path), std::move(headers),
+    RequestPlan plan {"PUT", resolve(path), std::move(headers),
                       bytesBody(jsonBytes(body), "application/json"), false};
-    RawResult raw = co_await perform(std::move(spec));
+    RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
@@ -412,15 +412,15 @@ QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> f
         multipart->setParent(reply);
         return reply;
     };
-    RequestSpec spec {"POST", resolve(path), std::move(headers), std::move(send), false};
-    RawResult raw = co_await perform(std::move(spec));
+    RequestPlan plan {"POST", resolve(path), std::move(headers), std::move(send), false};
+    RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<DownloadedFile> HttpClient::download(QString path, Headers headers)
 {
-    RequestSpec spec {"GET", resolve(path), std::move(headers), noBody(), true};
-    RawResult raw = co_await perform(std::move(spec));
+    RequestPlan plan {"GET", resolve(path), std::move(headers), noBody(), true};
+    RawResult raw = co_await perform(std::move(plan));
     raw.file->seek(0);
     co_return DownloadedFile {raw.file, raw.fileSize};
 }
