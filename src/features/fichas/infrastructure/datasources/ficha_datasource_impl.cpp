@@ -54,6 +54,14 @@ QCoro::Task<bool> downloadInto(std::shared_ptr<HttpClient> client, QString path,
     co_return true;
 }
 
+// "velmoranes/get_factura_<kind>/<mes>/<dia>/<nombre>", each value one segment.
+QString invoicePath(const QString &kind, const QString &mes, const QString &dia,
+                    const QString &nombre)
+{
+    return u"velmoranes/get_factura_"_s + kind + u'/' + HttpClient::segment(mes) + u'/'
+        + HttpClient::segment(dia) + u'/' + HttpClient::segment(nombre);
+}
+
 QUrl previewUrl(const QString &prefix, const QString &preview)
 {
     try {
@@ -135,8 +143,7 @@ QCoro::Task<bool> FichaDatasourceImpl::downloadFlyers(QString token, QString nom
 QCoro::Task<bool> FichaDatasourceImpl::downloadXml(QString token, QString mes, QString dia,
                                                    QString nombre)
 {
-    const QString path = u"velmoranes/get_factura_xml/"_s + HttpClient::segment(mes) + u'/'
-        + HttpClient::segment(dia) + u'/' + HttpClient::segment(nombre);
+    const QString path = invoicePath(u"xml"_s, mes, dia, nombre);
     auto run = downloadInto(m_client, path, token, nombre + u".xml"_s);
     co_return co_await std::move(run);
 }
@@ -144,8 +151,7 @@ QCoro::Task<bool> FichaDatasourceImpl::downloadXml(QString token, QString mes, Q
 QCoro::Task<bool> FichaDatasourceImpl::downloadPdf(QString token, QString mes, QString dia,
                                                    QString nombre)
 {
-    const QString path = u"velmoranes/get_factura_pdf/"_s + HttpClient::segment(mes) + u'/'
-        + HttpClient::segment(dia) + u'/' + HttpClient::segment(nombre);
+    const QString path = invoicePath(u"pdf"_s, mes, dia, nombre);
     auto run = downloadInto(m_client, path, token, nombre + u".pdf"_s);
     co_return co_await std::move(run);
 }
