@@ -1,17 +1,12 @@
 #include "features/fichas/presentation/providers/docs_provider.h"
 
-#include "core/files/safe_save.h"
-#include "core/net/http_error.h"
 #include "features/fichas/infrastructure/repositories/ficha_repository_impl.h"
 #include "features/shared/infrastructure/services/key_value_storage_service_impl.h"
-
-#include <QLoggingCategory>
+#include "features/shared/presentation/messages.h"
 
 namespace fichas {
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcFichas, "portal.fichas")
 
 FichaNotifier::FichaNotifier(std::shared_ptr<FichaRepository> repository,
                              std::shared_ptr<shared::KeyValueStorageService> keyValueStorageService)
@@ -23,6 +18,8 @@ FichaNotifier::FichaNotifier(std::shared_ptr<FichaRepository> repository,
 QCoro::Task<void> FichaNotifier::getfichas(QString modelo)
 {
     auto self = sharedSelf<FichaNotifier>();
+    // A newer search makes this one's answer stale: the list must match what the field says.
+    const quint64 ticket = self->m_searches.begin();
     if (modelo.isEmpty()) {
         self->setState(self->state().copyWith(u"Por favor ingresa un modelo a buscar"_s, QString(),
                                               QList<Ficha>()));
@@ -32,6 +29,8 @@ QCoro::Task<void> FichaNotifier::getfichas(QString modelo)
     const QString token = (co_await std::move(read)).value_or(QString());
     auto search = self->m_repository->getFichas(token, modelo);
     QList<Ficha> found = co_await std::move(search);
+    if (!self->m_searches.isLatest(ticket))
+        co_return;
     if (found.isEmpty())
         self->setState(
             self->state().copyWith(u"Noy hay fichas para ese modelo"_s, QString(), QList<Ficha>()));
@@ -44,26 +43,10 @@ QCoro::Task<void> FichaNotifier::downloadFile(QString nombre)
     auto self = sharedSelf<FichaNotifier>();
     auto read = self->m_keyValueStorageService->getValue<QString>(u"token"_s);
     const QString token = (co_await std::move(read)).value_or(QString());
-    std::optional<bool> saved;
-    QString failure;
-    try {
-        auto download = self->m_repository->download(token, nombre);
-        saved = co_await std::move(download);
-    } catch (const net::HttpError &e) {
-        qCWarning(lcFichas, "sheet download failed: %s", e.what());
-        failure = QString::fromUtf16(downloadTransferError);
-    } catch (const files::FileWriteError &e) {
-        qCWarning(lcFichas, "sheet not saved: %s", e.what());
-        failure = QString::fromUtf16(downloadWriteError);
-    } catch (const net::InvalidPathValue &) {
-        failure = QString::fromUtf16(downloadWriteError);
-    }
-    if (!saved)
-        self->setState(self->state().copyWith(failure, QString()));
-    else if (*saved)
-        self->setState(self->state().copyWith(QString(), u"Archivo Guardado"_s));
-    else
-        self->setState(self->state().copyWith(u"Error al Guardar"_s, QString()));
+    auto outcome = shared::downloadMessages(
+        [self, token, nombre] { return self->m_repository->download(token, nombre); });
+    const shared::MessagePair messages = co_await std::move(outcome);
+    self->setState(self->state().copyWith(messages.errorMessage, messages.successMessage));
 }
 
 const state::Provider<FichaNotifier> fichasProvider = state::Provider<FichaNotifier>::autoDispose(
@@ -103,14 +86,5 @@ const state::Provider<BusquedaFormnotifier> busquedaFormProvider
                 [holder](QString modelo) { return holder->getfichas(std::move(modelo)); });
         },
         "busquedaFormProvider");
-
-std::optional<QString> messageToShow(const QString &errorMessage, const QString &successMessage)
-{
-    if (errorMessage.isEmpty() && !successMessage.isEmpty())
-        return successMessage;
-    if (!errorMessage.isEmpty() && successMessage.isEmpty())
-        return errorMessage;
-    return std::nullopt;
-}
 
 } // namespace fichas

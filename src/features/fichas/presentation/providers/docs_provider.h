@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_request.h"
 #include "core/state/provider.h"
 #include "core/state/state_notifier.h"
 #include "features/fichas/domain/entities/ficha.h"
@@ -31,10 +32,6 @@ struct FichasState
     }
 };
 
-// The messages of a download whose transfer or file write failed.
-inline constexpr auto downloadTransferError = u"Error al descargar el archivo";
-inline constexpr auto downloadWriteError = u"Error al guardar el archivo";
-
 class FichaNotifier : public state::StateNotifier<FichasState>
 {
 public:
@@ -46,6 +43,7 @@ public:
 
 private:
     std::shared_ptr<FichaRepository> m_repository;
+    async::LatestRequest m_searches;
     std::shared_ptr<shared::KeyValueStorageService> m_keyValueStorageService;
 };
 
@@ -81,9 +79,5 @@ private:
 
 // Re-created with the new sheet holder whenever fichasProvider builds a new one.
 extern const state::Provider<BusquedaFormnotifier> busquedaFormProvider;
-
-// Shared by the sheet screen and the home screen: which message, if any, a new record shows.
-[[nodiscard]] std::optional<QString> messageToShow(const QString &errorMessage,
-                                                   const QString &successMessage);
 
 } // namespace fichas

@@ -4,6 +4,7 @@
 #include "core/routing/router.h"
 #include "features/fichas/presentation/providers/docs_provider.h"
 #include "features/shared/widgets/side_menu.h"
+#include "features/shared/widgets/state_messages.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/cover_image.h"
@@ -182,9 +183,7 @@ public:
             },
             true);
         m_fichas.listenState([this](const FichasState &s) {
-            if (const auto text = messageToShow(s.errorMessage, s.successMessage))
-                if (auto *host = ui::SnackBarHost::of(this))
-                    host->showMessage(*text);
+            shared::showStateMessage(this, s.errorMessage, s.successMessage);
         });
     }
 

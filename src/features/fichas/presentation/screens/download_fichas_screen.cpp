@@ -4,6 +4,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/fichas/infrastructure/datasources/ficha_datasource_impl.h"
 #include "features/fichas/presentation/providers/docs_provider.h"
+#include "features/shared/widgets/state_messages.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
@@ -123,9 +124,7 @@ public:
         m_fichas.listenState([this](const FichasState &s) {
             if (s.fichas != m_shown)
                 showList(s.fichas);
-            if (const auto text = messageToShow(s.errorMessage, s.successMessage))
-                if (auto *host = ui::SnackBarHost::of(this))
-                    host->showMessage(*text);
+            shared::showStateMessage(this, s.errorMessage, s.successMessage);
         });
     }
 
