@@ -71,6 +71,8 @@ class HttpClient
 public:
     static constexpr int maxRedirects = 5;
     static constexpr int stallTimeoutMs = 60000;
+    // The most a JSON or text answer may hold in memory.
+    static constexpr qint64 maxBodyBytes = 64LL * 1024 * 1024;
 
     explicit HttpClient(QUrl baseUrl);
     HttpClient(); // the configured API base URL
