@@ -2,6 +2,7 @@
 #include "features/shared/widgets/custom_text_form_field.h"
 #include "features/shared/widgets/edit_custom_text_form_field.h"
 #include "features/shared/widgets/full_screen_loader.h"
+#include "features/users/presentation/providers/users_provider.h"
 #include "support/core/await.h"
 #include "support/core/fake_portal.h"
 #include "support/core/isolated_preferences.h"
@@ -11,6 +12,8 @@
 #include "support/ui/ui_helpers.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
+#include "ui/data_table.h"
+#include "ui/modal_dialog.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
 
@@ -465,6 +468,225 @@ TEST_F(UpdateUserScreenTest, LeavingWithALoadOrASaveInFlightIsSafe)
     spinFor(500);
     EXPECT_EQ(requestsTo("PUT", "/users/update_portal").size(), 1);
     EXPECT_EQ(harness->location(), u"/home"_s);
+}
+
+// The list: what it shows, the delete with its confirmation, and the edit round trip.
+
+class UsersListScreenTest : public UsersScreensTest
+{
+public:
+    enum { editar = 4, eliminar = 5 };
+
+    void open()
+    {
+        harness->router().go(u"/users"_s);
+        ASSERT_NE(table(), nullptr);
+    }
+    ui::DataTable *table()
+    {
+        const auto tables = visibleChildren<ui::DataTable>(page());
+        return tables.size() == 1 ? tables.first() : nullptr;
+    }
+    // The first four columns of every row, as shown.
+    QList<QStringList> rows()
+    {
+        QList<QStringList> out;
+        auto *model = table()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < 4; ++c)
+                row.append(model->index(r, c).data().toString());
+            out.append(row);
+        }
+        return out;
+    }
+    int rowOf(const QString &email)
+    {
+        const auto all = rows();
+        for (int r = 0; r < all.size(); ++r)
+            if (all[r][1] == email)
+                return r;
+        return -1;
+    }
+    void clickAction(int row, int column)
+    {
+        const QModelIndex index = table()->model()->index(row, column);
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                          table()->actionRect(index).center());
+    }
+    ui::ModalDialog *dialog()
+    {
+        for (auto *d : harness->app().findChildren<ui::ModalDialog *>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+    int listRequests() { return requestsTo("GET", "/users/get_all_users_portal").size(); }
+    std::shared_ptr<users::UsersNotifier> holder()
+    {
+        return harness->container().read(users::usersProvider);
+    }
+};
+
+TEST_F(UsersListScreenTest, ShowsEveryUserAsStoredAfterTheTwoLoadsOfAnOpening)
+{
+    open();
+    ASSERT_TRUE(spinUntil([&] { return listRequests() == 2 && rows().size() == 3; }));
+    auto *scaffold = qobject_cast<ui::Scaffold *>(page());
+    EXPECT_EQ(scaffold->appBar()->title(), u"Usuarios"_s);
+    EXPECT_NE(scaffold->drawer(), nullptr);
+    QStringList headers;
+    for (int c = 0; c < table()->model()->columnCount(); ++c)
+        headers.append(table()->model()->headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(
+        headers,
+        (QStringList {u"Clave"_s, u"Email"_s, u"Nombre"_s, u"Perfil"_s, QString(), QString()}));
+    EXPECT_EQ(rows(),
+              (QList<QStringList> {{u"1"_s, u"ana@x.mx"_s, u"Ana"_s, u"admin"_s},
+                                   {u"2"_s, u"beto@x.mx"_s, u"Beto"_s, u"user"_s},
+                                   {u"3"_s, u"ceci@x.mx"_s, u"Ceci"_s, u"interno"_s}}));
+    const QModelIndex edit = table()->model()->index(1, editar);
+    EXPECT_EQ(edit.data().toString(), u"Editar"_s);
+    EXPECT_EQ(edit.data(Qt::AccessibleTextRole).toString(), u"Editar a beto@x.mx"_s);
+    EXPECT_EQ(table()->model()->index(1, eliminar).data().toString(), u"Eliminar"_s);
+    EXPECT_EQ(harness->snackBarMessage(), QString());
+
+    users.clear();
+    harness->router().go(u"/home"_s);
+    open();
+    ASSERT_TRUE(spinUntil([&] { return listRequests() == 4; }));
+    spinFor(100);
+    EXPECT_EQ(table()->model()->rowCount(), 0) << "the header row only";
+    EXPECT_EQ(holder()->state().errorMessage, QString());
+    EXPECT_EQ(holder()->state().successMessage, QString());
+}
+
+TEST_F(UsersListScreenTest, DeleteAsksFirstAndTheDialogClosesBeforeTheAnswer)
+{
+    open();
+    ASSERT_TRUE(spinUntil([&] { return rows().size() == 3; }));
+    clickAction(1, eliminar);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(hasVisibleText(dialog(), u"Confirmar Eliminacion"_s));
+    EXPECT_TRUE(hasVisibleText(dialog(), u"¿Estas seguro de eliminar al usuario?"_s));
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QTest::mouseClick(&harness->app(), Qt::LeftButton, {}, QPoint(5, 700));
+    ASSERT_NE(dialog(), nullptr) << "only its buttons close it";
+    click(findButton(dialog(), u"Cancelar"_s));
+    EXPECT_EQ(dialog(), nullptr);
+    spinFor(100);
+    EXPECT_TRUE(requestsTo("DELETE", "/").isEmpty());
+
+    FakeReply slow = FakeReply::json(200, "{}");
+    slow.delayMs = 300;
+    scripted["DELETE /users/delete_portal/2"] = slow;
+    users.removeAt(1); // what the server will list after the delete
+    clickAction(1, eliminar);
+    click(findButton(dialog(), u"Eliminar"_s));
+    EXPECT_EQ(dialog(), nullptr) << "closed at once";
+    EXPECT_EQ(rows().size(), 3) << "the answer is not there yet";
+    ASSERT_TRUE(spinUntil([&] { return rows().size() == 2; }));
+    EXPECT_EQ(rowOf(u"beto@x.mx"_s), -1);
+    EXPECT_EQ(requestsTo("DELETE", "/").first().target, "/users/delete_portal/2");
+    EXPECT_EQ(holder()->state().successMessage, u"Usuario Eliminado"_s);
+    spinFor(100);
+    EXPECT_EQ(harness->snackBarMessage(), QString()) << "the list shows no messages";
+}
+
+TEST_F(UsersListScreenTest, FailedDeletesLeaveTheTableAndShowNothing)
+{
+    struct Case
+    {
+        const char *name;
+        FakeReply deleteReply;
+        bool reloadFails;
+        QString errorMessage;
+    };
+    const Case cases[] = {
+        {"401 detail", FakeReply::json(401, R"({"detail":"Sesion vencida"})"), false,
+         u"Sesion vencida"_s},
+        {"401 without detail", FakeReply::json(401, "{}"), false,
+         u"No estas autenticado reincia sesion"_s},
+        {"deleted, reload failed", FakeReply::json(200, "{}"), true,
+         u"Error no controlado contacta al administrador"_s},
+    };
+    for (const auto &c : cases) {
+        scripted.clear();
+        harness->router().go(u"/home"_s);
+        open();
+        ASSERT_TRUE(spinUntil([&] { return rows().size() == 3; }));
+        const auto before = rows();
+        scripted["DELETE /users/delete_portal/3"] = c.deleteReply;
+        if (c.reloadFails)
+            scripted["GET /users/get_all_users_portal"] = FakeReply::json(500, "{}");
+        clickAction(2, eliminar);
+        click(findButton(dialog(), u"Eliminar"_s));
+        ASSERT_TRUE(spinUntil([&] { return !holder()->state().errorMessage.isEmpty(); })) << c.name;
+        EXPECT_EQ(holder()->state().errorMessage, c.errorMessage) << c.name;
+        EXPECT_EQ(rows(), before) << c.name;
+        EXPECT_EQ(harness->snackBarMessage(), QString()) << c.name;
+    }
+}
+
+TEST_F(UsersListScreenTest, DeletingTheLastUserEmptiesTheTable)
+{
+    users = {users.first()};
+    open();
+    ASSERT_TRUE(spinUntil([&] { return rows().size() == 1; }));
+    clickAction(0, eliminar);
+    click(findButton(dialog(), u"Eliminar"_s));
+    EXPECT_TRUE(spinUntil([&] { return rows().isEmpty(); }));
+}
+
+TEST_F(UsersListScreenTest, AnEditShowsInTheListOnReturnWithoutAReload)
+{
+    open();
+    ASSERT_TRUE(spinUntil([&] { return listRequests() == 2 && rows().size() == 3; }));
+    spinFor(50);
+    clickAction(1, editar);
+    EXPECT_EQ(harness->location(), u"/users/2"_s);
+    ASSERT_TRUE(spinUntil([&] { return editField(u"Usuario:"_s) != nullptr; }));
+    type(editField(u"Password:"_s)->lineEdit(), u"nueva"_s);
+    choose(u"Interno"_s);
+    click(saveButton());
+    EXPECT_TRUE(snackBarShows(u"Usuario Actuailzado"_s));
+    EXPECT_EQ(requestsTo("PUT", "/users/update_portal").first().body,
+              R"({"usuario":"beto@x.mx","password":"nueva","nombre":"Beto","role":"interno"})");
+
+    click(qobject_cast<ui::Scaffold *>(page())->appBar()->backButton());
+    ASSERT_EQ(harness->location(), u"/users"_s);
+    EXPECT_EQ(rows()[1], (QStringList {u"2"_s, u"beto@x.mx"_s, u"Beto"_s, u"interno"_s}));
+    EXPECT_EQ(listRequests(), 2);
+
+    // The keyboard reaches the same buttons.
+    table()->setFocus();
+    table()->setCurrentIndex(table()->model()->index(0, editar));
+    QTest::keyClick(table(), Qt::Key_Return);
+    EXPECT_EQ(harness->location(), u"/users/1"_s);
+}
+
+TEST_F(UsersListScreenTest, LeavingWithALoadOrADeleteInFlightIsSafe)
+{
+    FakeReply slowList = FakeReply::json(200, "[" + users.join(',') + "]");
+    slowList.delayMs = 300;
+    scripted["GET /users/get_all_users_portal"] = slowList;
+    open();
+    harness->router().go(u"/home"_s);
+    spinFor(500);
+
+    scripted.clear();
+    open();
+    ASSERT_TRUE(spinUntil([&] { return rows().size() == 3; }));
+    FakeReply slowDelete = FakeReply::json(200, "{}");
+    slowDelete.delayMs = 300;
+    scripted["DELETE /users/delete_portal/1"] = slowDelete;
+    clickAction(0, eliminar);
+    click(findButton(dialog(), u"Eliminar"_s));
+    harness->router().go(u"/create-user"_s);
+    spinFor(600);
+    EXPECT_EQ(requestsTo("DELETE", "/").size(), 1);
+    EXPECT_EQ(harness->location(), u"/create-user"_s);
+    EXPECT_FALSE(harness->container().exists(users::usersProvider)) << "disposed with the list";
 }
 
 } // namespace

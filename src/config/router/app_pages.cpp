@@ -5,6 +5,7 @@
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
 #include "features/users/presentation/screens/create_user_screen.h"
 #include "features/users/presentation/screens/update_user_screen.h"
+#include "features/users/presentation/screens/users_screen.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/scaffold.h"
@@ -31,6 +32,10 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"download_fichas_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new fichas::DownloadFichasScreen(c.container);
+         }},
+        {u"users_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new users::UsersScreen(c.container, c.router);
          }},
         {u"create_user_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
