@@ -105,6 +105,17 @@ public:
     }
 
     QWidget *page() { return harness->page(); }
+    // Navigation as from a button: the pages that leave are deleted once the event is over.
+    void go(const QString &location)
+    {
+        harness->router().go(location);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void pop()
+    {
+        harness->router().pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     QList<RawRequest> requestsTo(const QByteArray &method, const QByteArray &prefix)
     {
         QList<RawRequest> out;
@@ -163,7 +174,7 @@ class CreateUserScreenTest : public UsersScreensTest
 protected:
     void open()
     {
-        harness->router().go(u"/create-user"_s);
+        go(u"/create-user"_s);
         ASSERT_NE(textField(u"Email:"_s), nullptr);
     }
     struct Fill
@@ -223,7 +234,7 @@ TEST_F(CreateUserScreenTest, InvalidFormsSendNothingAndShowTheirErrorsOnlyAfterG
          {{u"Password:"_s, u"El campo no debe ser mayor a 8 caracteres"_s}}},
     };
     for (const auto &c : cases) {
-        harness->router().go(u"/home"_s);
+        go(u"/home"_s);
         open();
         fill(c.fill);
         EXPECT_TRUE(errors().isEmpty()) << c.name << ": nothing shows before Guardar";
@@ -296,7 +307,7 @@ TEST_F(CreateUserScreenTest, LeavingWhileACreationRunsStartsTheNextVisitEmpty)
     open();
     fill({u"eva@x.mx"_s, u"secreto"_s, u"Eva"_s, u"EVA010101AA1"_s, u"cliente"_s});
     click(saveButton());
-    harness->router().go(u"/home"_s);
+    go(u"/home"_s);
     ASSERT_TRUE(
         spinUntil([&] { return !requestsTo("POST", "/users/insert_user_portal").isEmpty(); }));
     spinFor(500);
@@ -314,7 +325,7 @@ class UpdateUserScreenTest : public UsersScreensTest
 protected:
     void open(qint64 id)
     {
-        harness->router().go(u"/home"_s);
+        go(u"/home"_s);
         harness->router().push(u"/users/"_s + QString::number(id));
         ASSERT_TRUE(spinUntil([&] { return editField(u"Usuario:"_s) != nullptr; }));
     }
@@ -454,7 +465,7 @@ TEST_F(UpdateUserScreenTest, LeavingWithALoadOrASaveInFlightIsSafe)
     slow.delayMs = 300;
     scripted["GET /users/get_user_portal/2"] = slow;
     harness->router().push(u"/users/2"_s);
-    harness->router().pop();
+    pop();
     spinFor(500);
     scripted.remove("GET /users/get_user_portal/2");
 
@@ -464,7 +475,7 @@ TEST_F(UpdateUserScreenTest, LeavingWithALoadOrASaveInFlightIsSafe)
     slowSave.delayMs = 300;
     scripted["PUT /users/update_portal"] = slowSave;
     click(saveButton());
-    harness->router().pop();
+    pop();
     spinFor(500);
     EXPECT_EQ(requestsTo("PUT", "/users/update_portal").size(), 1);
     EXPECT_EQ(harness->location(), u"/home"_s);
@@ -479,7 +490,7 @@ public:
 
     void open()
     {
-        harness->router().go(u"/users"_s);
+        go(u"/users"_s);
         ASSERT_NE(table(), nullptr);
     }
     ui::DataTable *table()
@@ -552,7 +563,7 @@ TEST_F(UsersListScreenTest, ShowsEveryUserAsStoredAfterTheTwoLoadsOfAnOpening)
     EXPECT_EQ(harness->snackBarMessage(), QString());
 
     users.clear();
-    harness->router().go(u"/home"_s);
+    go(u"/home"_s);
     open();
     ASSERT_TRUE(spinUntil([&] { return listRequests() == 4; }));
     spinFor(100);
@@ -612,7 +623,7 @@ TEST_F(UsersListScreenTest, FailedDeletesLeaveTheTableAndShowNothing)
     };
     for (const auto &c : cases) {
         scripted.clear();
-        harness->router().go(u"/home"_s);
+        go(u"/home"_s);
         open();
         ASSERT_TRUE(spinUntil([&] { return rows().size() == 3; }));
         const auto before = rows();
@@ -671,7 +682,7 @@ TEST_F(UsersListScreenTest, LeavingWithALoadOrADeleteInFlightIsSafe)
     slowList.delayMs = 300;
     scripted["GET /users/get_all_users_portal"] = slowList;
     open();
-    harness->router().go(u"/home"_s);
+    go(u"/home"_s);
     spinFor(500);
 
     scripted.clear();
@@ -682,7 +693,7 @@ TEST_F(UsersListScreenTest, LeavingWithALoadOrADeleteInFlightIsSafe)
     scripted["DELETE /users/delete_portal/1"] = slowDelete;
     clickAction(0, eliminar);
     click(findButton(dialog(), u"Eliminar"_s));
-    harness->router().go(u"/create-user"_s);
+    go(u"/create-user"_s);
     spinFor(600);
     EXPECT_EQ(requestsTo("DELETE", "/").size(), 1);
     EXPECT_EQ(harness->location(), u"/create-user"_s);
