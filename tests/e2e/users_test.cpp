@@ -2,6 +2,8 @@
 #include "features/shared/widgets/custom_text_form_field.h"
 #include "features/shared/widgets/edit_custom_text_form_field.h"
 #include "features/shared/widgets/full_screen_loader.h"
+#include "features/users/presentation/providers/update_user_form_provider.h"
+#include "features/users/presentation/providers/user_provider.h"
 #include "features/users/presentation/providers/users_provider.h"
 #include "support/core/await.h"
 #include "support/core/fake_portal.h"
@@ -479,6 +481,8 @@ TEST_F(UpdateUserScreenTest, LeavingWithALoadOrASaveInFlightIsSafe)
     spinFor(500);
     EXPECT_EQ(requestsTo("PUT", "/users/update_portal").size(), 1);
     EXPECT_EQ(harness->location(), u"/home"_s);
+    EXPECT_EQ(users::load_user::userProvider.size(), 0u) << "the loader went with its screen";
+    EXPECT_EQ(users::updateUserFormProvider.size(), 0u) << "and so did the form";
 }
 
 // The list: what it shows, the delete with its confirmation, and the edit round trip.
