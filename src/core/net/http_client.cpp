@@ -433,6 +433,22 @@ QCoro::Task<Response> HttpClient::putJson(QString path, QJsonValue body, Headers
     co_return decode(std::move(raw));
 }
 
+QCoro::Task<Response> HttpClient::postJsonBytes(QString path, QByteArray json, Headers headers)
+{
+    RequestPlan plan {"POST", resolve(path), std::move(headers),
+                      bytesBody(std::move(json), "application/json"), false};
+    RawResult raw = co_await perform(std::move(plan));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<Response> HttpClient::putJsonBytes(QString path, QByteArray json, Headers headers)
+{
+    RequestPlan plan {"PUT", resolve(path), std::move(headers),
+                      bytesBody(std::move(json), "application/json"), false};
+    RawResult raw = co_await perform(std::move(plan));
+    co_return decode(std::move(raw));
+}
+
 QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> fields,
                                                 Headers headers)
 {
