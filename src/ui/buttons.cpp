@@ -4,6 +4,7 @@
 #include "ui/theme_data.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +20,17 @@ QColor withAlpha(QColor c, qreal alpha)
     return c;
 }
 } // namespace
+
+bool clickOnEnter(QAbstractButton *button, QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    event->accept();
+    if (!event->isAutoRepeat())
+        button->click();
+    return true;
+}
 
 MaterialButton::MaterialButton(Variant variant, const QString &text, QWidget *parent)
     : QAbstractButton(parent)
@@ -158,6 +170,12 @@ void MaterialButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
+void MaterialButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!clickOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
+}
+
 void MaterialButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
@@ -204,6 +222,12 @@ void IconButton::paintEvent(QPaintEvent *)
     const int size = 24;
     p.drawPixmap((width() - size) / 2, (height() - size) / 2,
                  iconPixmap(m_codePoint, size, fg, devicePixelRatioF()));
+}
+
+void IconButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!clickOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void IconButton::enterEvent(QEnterEvent *event)

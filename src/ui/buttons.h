@@ -7,7 +7,12 @@
 
 namespace ui {
 
-// Material buttons painted by hand so they look the same on every platform style.
+// Enter and Return click a focused button (Space already does, as for every QAbstractButton).
+// Returns whether the key was used. A held key clicks once.
+bool clickOnEnter(QAbstractButton *button, QKeyEvent *event);
+
+// Material buttons painted by hand so they look the same on every platform style. Like every
+// button of the kit they work with the keyboard: Space, Enter and Return click them.
 class MaterialButton : public QAbstractButton
 {
     Q_OBJECT
@@ -25,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -82,6 +88,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

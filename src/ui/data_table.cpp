@@ -325,4 +325,48 @@ void DataTable::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void DataTable::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Arriving by Tab lands on the first button (by Shift+Tab on the last), as separate buttons
+    // would; other ways in keep the current cell.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        const QModelIndex target = nextAction({}, event->reason() == Qt::TabFocusReason);
+        if (target.isValid())
+            setCurrentIndex(target);
+    }
+}
+
+bool DataTable::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && model()) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            const QModelIndex target = nextAction(current, next);
+            if (target.isValid()) {
+                setCurrentIndex(target);
+                return true;
+            }
+        }
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+QModelIndex DataTable::nextAction(const QModelIndex &from, bool forward) const
+{
+    const QAbstractItemModel *m = model();
+    if (!m || m_actions.isEmpty())
+        return {};
+    const int rows = m->rowCount();
+    const int columns = m->columnCount();
+    const int cells = rows * columns;
+    int at = from.isValid() ? from.row() * columns + from.column() : (forward ? -1 : cells);
+    for (at += forward ? 1 : -1; at >= 0 && at < cells; at += forward ? 1 : -1) {
+        const QModelIndex index = m->index(at / columns, at % columns);
+        if (isActionColumn(index.column()) && enabled(index) && !isColumnHidden(index.column()))
+            return index;
+    }
+    return {};
+}
+
 } // namespace ui

@@ -13,6 +13,10 @@ namespace ui {
 // icon-only button), DataTable::IconRole = a Material Icons code point (int) or nothing,
 // Qt::AccessibleTextRole = the accessible name, Qt::ToolTipRole = the tooltip. A cell whose
 // flags() lack Qt::ItemIsEnabled shows its button disabled, and the button does nothing.
+//
+// Keyboard: Tab and Shift+Tab stop at every enabled action cell in reading order before leaving
+// the table, so each button is reached as a separate button would be; the arrow keys move as in
+// any table; Enter, Return or Space activates the action cell that has the focus.
 class DataTable : public QTableView
 {
     Q_OBJECT
@@ -48,8 +52,13 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The enabled action cell after (or before) `from` in reading order; from an invalid index,
+    // the first (or last) one.
+    [[nodiscard]] QModelIndex nextAction(const QModelIndex &from, bool forward) const;
     void applyColumnModes();
     [[nodiscard]] int actionWidth(int column) const;
     [[nodiscard]] QModelIndex actionAt(const QPoint &pos) const;

@@ -1,5 +1,6 @@
 #include "ui/navigation_drawer.h"
 
+#include "ui/focus.h"
 #include "ui/theme_data.h"
 
 #include <QEvent>
@@ -64,13 +65,21 @@ void NavigationDrawer::open()
 {
     if (isOpen())
         return;
+    m_returnFocus = window()->focusWidget();
     setGeometry(parentWidget()->rect());
     m_panel->setGeometry(0, 0, std::min(panelWidth, width()), height());
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
     if (m_content)
-        m_content->setFocus(Qt::PopupFocusReason);
+        m_content->setFocus(Qt::OtherFocusReason);
+    const QWidget *focused = window()->focusWidget();
+    if (!focused || !m_panel->isAncestorOf(focused)) {
+        const auto stops = tabStops(m_panel);
+        if (stops.isEmpty())
+            setFocus(Qt::OtherFocusReason);
+        else
+            stops.first()->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT openedChanged(true);
 }
 
@@ -78,8 +87,33 @@ void NavigationDrawer::close()
 {
     if (!isOpen())
         return;
+    // Focus moves out before the panel hides, straight to where it was before opening.
+    const QWidget *focused = window()->focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        QWidget *page = parentWidget();
+        if (m_returnFocus && m_returnFocus != this && !isAncestorOf(m_returnFocus)
+            && canTakeFocus(m_returnFocus, window()))
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+        else
+            page->setFocus(Qt::OtherFocusReason);
+    }
+    m_returnFocus = nullptr;
     hide();
     Q_EMIT openedChanged(false);
+}
+
+bool NavigationDrawer::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    const auto stops = tabStops(m_panel);
+    if (stops.isEmpty())
+        return true;
+    const int count = int(stops.size());
+    const int at = int(stops.indexOf(window()->focusWidget()));
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool NavigationDrawer::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -7,7 +8,9 @@ class QVBoxLayout;
 namespace ui {
 
 // Modal navigation drawer: a panel over a scrim, covering its parent. A click on the scrim or Esc
-// closes it; the content decides what its rows do.
+// closes it; the content decides what its rows do. While it is open the keyboard stays in the
+// panel: Tab, Shift+Tab, Up and Down go round its controls. Opening focuses the content (or its
+// focus proxy); closing gives the focus back to the widget that had it before.
 class NavigationDrawer : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,7 @@ Q_SIGNALS:
     void openedChanged(bool open);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -37,6 +41,7 @@ private:
     QWidget *m_panel;
     QVBoxLayout *m_panelLayout;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_returnFocus;
 };
 
 } // namespace ui

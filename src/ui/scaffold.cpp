@@ -1,6 +1,7 @@
 #include "ui/scaffold.h"
 
 #include "ui/app_bar.h"
+#include "ui/focus.h"
 #include "ui/navigation_drawer.h"
 #include "ui/theme_data.h"
 
@@ -63,19 +64,30 @@ AppBar *Scaffold::appBar()
         m_layout->insertWidget(0, m_appBar);
         if (m_back)
             m_appBar->setBackAction(m_back);
+        if (m_drawer)
+            m_appBar->setMenuAction([this] { openDrawer(); });
     }
     return m_appBar;
 }
 
 void Scaffold::setBody(QWidget *body)
 {
-    if (m_body)
+    // A body that replaces another (a loader giving way to a form) takes the focus the page had,
+    // as a page that has just arrived would; focus the user moved to the bar stays there.
+    const QWidget *focused = window()->focusWidget();
+    const bool focusHere = focused
+        && (focused == this || (m_body && (m_body == focused || m_body->isAncestorOf(focused))));
+    if (m_body) {
+        m_body->hide();
         m_body->deleteLater();
+    }
     m_body = body;
     if (body)
         m_layout->addWidget(body, 1);
     if (m_edge)
         m_edge->raise();
+    if (focusHere)
+        focusPage(this);
 }
 
 void Scaffold::setDrawer(QWidget *content)
@@ -85,11 +97,16 @@ void Scaffold::setDrawer(QWidget *content)
         m_edge = new EdgeDragArea(this, [this] { openDrawer(); });
         m_edge->setGeometry(0, 0, edgeDragWidth, height());
         m_edge->raise();
+        // For the whole window, wherever its focus is (or when nothing has it). Pages below
+        // the shown one are hidden, and hidden widgets' shortcuts never fire, so there is only
+        // ever one candidate.
         for (const auto &keys : {QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::Key_Menu)}) {
             auto *shortcut = new QShortcut(keys, this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            shortcut->setContext(Qt::WindowShortcut);
             connect(shortcut, &QShortcut::activated, this, &Scaffold::openDrawer);
         }
+        if (m_appBar)
+            m_appBar->setMenuAction([this] { openDrawer(); });
     }
     m_drawer->setContent(content);
 }

@@ -12,7 +12,8 @@ class AppBar;
 class NavigationDrawer;
 
 // A page frame: optional app bar, a body, and an optional drawer reached by dragging from the
-// left edge or with the keyboard (Ctrl+M or the Menu key).
+// left edge, with the keyboard (Ctrl+M or the Menu key, anywhere in the window while the page is
+// shown) or with the bar's menu button when the bar's leading place is free.
 class Scaffold : public QWidget
 {
     Q_OBJECT

@@ -15,6 +15,10 @@ SnackBarHost::SnackBarHost(QWidget *window)
     , m_label(new QLabel(this))
 {
     setObjectName(QStringLiteral("snackBarHost"));
+    // A message informs; it never takes the keyboard away from what the user is doing.
+    setFocusPolicy(Qt::NoFocus);
+    m_label->setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     // Messages may carry a server's text: shown as the characters it is made of, never as markup.

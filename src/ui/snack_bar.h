@@ -8,7 +8,7 @@ class QLabel;
 namespace ui {
 
 // The window's snack bar: a bar at the bottom that shows one message at a time. Showing a new
-// message hides the one on screen first.
+// message hides the one on screen first. It never takes the keyboard focus.
 class SnackBarHost : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "features/users/presentation/screens/users_screen.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
+#include "ui/focus.h"
 #include "ui/scaffold.h"
 #include "ui/theme_data.h"
 
@@ -143,8 +144,26 @@ void RouterView::sync()
         m_pages.emplace_back(stack[i].key, page);
         addWidget(page);
     }
-    if (!m_pages.empty())
-        setCurrentWidget(m_pages.back().second);
+    if (m_pages.empty())
+        return;
+    const auto [topKey, top] = m_pages.back();
+    const bool arrived = topKey != m_shownKey;
+    m_shownKey = topKey;
+    setCurrentWidget(top);
+    if (arrived)
+        focusArrivedPage(top, keep == m_pages.size());
+}
+
+void RouterView::focusArrivedPage(QWidget *page, bool returned)
+{
+    // A page that comes back (the one above it went) gets back the control the user left it
+    // on, such as the tile that opened the page above. A new page starts at its first text
+    // field, or on the page itself, so that Tab and the window's shortcuts work at once.
+    QWidget *last = page->focusWidget();
+    if (returned && last && last != page && ui::canTakeFocus(last, page))
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        ui::focusPage(page);
 }
 
 } // namespace router

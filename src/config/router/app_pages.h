@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace router {
 
@@ -25,7 +26,8 @@ using ScreenFactory = std::function<QWidget *(const ScreenContext &)>;
 [[nodiscard]] const QHash<QString, ScreenFactory> &appScreens();
 
 // Creates one widget per page of the router's stack and destroys the widgets of pages that left
-// the stack (which releases what their screens watched). Shows the top page.
+// the stack (which releases what their screens watched). Shows the top page and puts the keyboard
+// focus in it whenever another page comes to the top.
 class RouterView : public QStackedWidget
 {
     Q_OBJECT
@@ -40,11 +42,13 @@ public:
 private:
     void sync();
     QWidget *createPage(const routing::PageEntry &entry, bool canPop);
+    void focusArrivedPage(QWidget *page, bool returned);
 
     state::ProviderContainer &m_container;
     std::shared_ptr<routing::Router> m_router;
     QHash<QString, ScreenFactory> m_screens;
     std::vector<std::pair<std::uint64_t, QWidget *>> m_pages;
+    std::optional<std::uint64_t> m_shownKey;
     state::Subscription m_subscription;
 };
 

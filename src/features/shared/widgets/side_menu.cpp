@@ -1,11 +1,13 @@
 #include "features/shared/widgets/side_menu.h"
 
 #include "core/routing/router.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/theme_data.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -54,6 +56,24 @@ protected:
         p.drawText(QRect(16 + 24 + 16, 0, width() - 16 - 24 - 16 - 16 - 18 - 8, height()),
                    Qt::AlignVCenter | Qt::AlignLeft, text());
     }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (ui::clickOnEnter(this, e))
+            return;
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // The drawer keeps these inside its panel, going round at either end.
+            focusNextPrevChild(e->key() == Qt::Key_Down);
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            e->ignore();
+            return;
+        default:
+            QAbstractButton::keyPressEvent(e);
+        }
+    }
     void enterEvent(QEnterEvent *e) override
     {
         update();
@@ -73,6 +93,7 @@ private:
 
 SideMenu::SideMenu(routing::Router &router, QWidget *parent)
     : QWidget(parent)
+    , m_router(router)
 {
     setAccessibleName(u"Menú"_s);
     auto *layout = new QVBoxLayout(this);
@@ -102,8 +123,20 @@ SideMenu::SideMenu(routing::Router &router, QWidget *parent)
                 routerPtr->go(route);
         });
         layout->addWidget(button);
+        m_rows.append({row.route, button});
     }
     layout->addStretch(1);
+}
+
+void SideMenu::showEvent(QShowEvent *event)
+{
+    // Read when shown, not when built: the home page stays under the pages pushed above it.
+    QWidget *current = m_rows.first().second;
+    for (const auto &[route, row] : std::as_const(m_rows))
+        if (route == m_router.current().path)
+            current = row;
+    setFocusProxy(current);
+    QWidget::showEvent(event);
 }
 
 } // namespace shared

@@ -124,7 +124,6 @@ CreateUserScreen::CreateUserScreen(state::ProviderContainer &container, routing:
 {
     appBar()->setTitle(u"Agregar Usuario"_s);
     setDrawer(new shared::SideMenu(router));
-    addDrawerButton(this);
     setBody(formColumn(new CreateUserForm(container, this), this));
 }
 

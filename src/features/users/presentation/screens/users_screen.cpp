@@ -167,7 +167,6 @@ UsersScreen::UsersScreen(state::ProviderContainer &container, routing::Router &r
 {
     appBar()->setTitle(u"Usuarios"_s);
     setDrawer(new shared::SideMenu(router));
-    addDrawerButton(this);
     setBody(new UsersView(container, router, this));
 }
 

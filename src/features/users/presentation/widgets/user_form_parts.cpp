@@ -1,9 +1,7 @@
 #include "features/users/presentation/widgets/user_form_parts.h"
 
-#include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
-#include "ui/scaffold.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -43,14 +41,6 @@ ui::TonalButton *saveButton(QWidget *parent)
     auto *button = new ui::TonalButton(u"Guardar"_s, parent);
     button->setLeadingIcon(ui::icons::save);
     return button;
-}
-
-void addDrawerButton(ui::Scaffold *scaffold)
-{
-    auto *menu = new ui::IconButton(ui::icons::menu, u"Abrir menú de navegación"_s);
-    QObject::connect(menu, &QAbstractButton::clicked, scaffold,
-                     [scaffold] { scaffold->openDrawer(); });
-    scaffold->appBar()->setLeading(menu);
 }
 
 } // namespace users

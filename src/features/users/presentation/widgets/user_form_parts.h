@@ -8,9 +8,8 @@
 class QWidget;
 
 namespace ui {
-class Scaffold;
 class TonalButton;
-} // namespace ui
+}
 
 namespace users {
 
@@ -23,8 +22,5 @@ namespace users {
 [[nodiscard]] QList<shared::CustomDropDownFormField::Item> roleItems(const QString &userLabel);
 
 [[nodiscard]] ui::TonalButton *saveButton(QWidget *parent);
-
-// A menu button in the app bar's leading place that opens the page's drawer.
-void addDrawerButton(ui::Scaffold *scaffold);
 
 } // namespace users
