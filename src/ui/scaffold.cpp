@@ -82,8 +82,11 @@ void Scaffold::setBody(QWidget *body)
         m_body->deleteLater();
     }
     m_body = body;
-    if (body)
+    if (body) {
         m_layout->addWidget(body, 1);
+        // Now, not once the layout gets round to it, so that focus can go into it at once.
+        body->show();
+    }
     if (m_edge)
         m_edge->raise();
     if (focusHere)

@@ -94,7 +94,7 @@ RouterView::~RouterView()
     m_subscription.cancel();
     // Top page first, as a real back navigation would.
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
-        delete it->second;
+        delete it->widget;
     m_pages.clear();
 }
 
@@ -125,12 +125,18 @@ QWidget *RouterView::createPage(const routing::PageEntry &entry, bool canPop)
 void RouterView::sync()
 {
     const auto &stack = m_router->stack();
+    // Where the user was on the page shown until now, for when it comes back to the top.
+    if (!m_pages.empty() && m_pages.back().key == m_shownKey) {
+        Page &shown = m_pages.back();
+        QWidget *focused = window()->focusWidget();
+        shown.lastFocus = focused && shown.widget->isAncestorOf(focused) ? focused : nullptr;
+    }
     // Keep the longest common prefix of pages; everything above it is rebuilt.
     std::size_t keep = 0;
-    while (keep < m_pages.size() && keep < stack.size() && m_pages[keep].first == stack[keep].key)
+    while (keep < m_pages.size() && keep < stack.size() && m_pages[keep].key == stack[keep].key)
         ++keep;
     while (m_pages.size() > keep) {
-        QWidget *gone = m_pages.back().second;
+        QWidget *gone = m_pages.back().widget;
         m_pages.pop_back();
         removeWidget(gone);
         // Off screen at once, deleted once the event that navigated has finished: the button
@@ -141,29 +147,25 @@ void RouterView::sync()
     }
     for (std::size_t i = keep; i < stack.size(); ++i) {
         QWidget *page = createPage(stack[i], i > 0);
-        m_pages.emplace_back(stack[i].key, page);
+        m_pages.push_back({stack[i].key, page, nullptr});
         addWidget(page);
     }
     if (m_pages.empty())
         return;
-    const auto [topKey, top] = m_pages.back();
-    const bool arrived = topKey != m_shownKey;
-    m_shownKey = topKey;
-    setCurrentWidget(top);
-    if (arrived)
-        focusArrivedPage(top, keep == m_pages.size());
-}
-
-void RouterView::focusArrivedPage(QWidget *page, bool returned)
-{
+    const Page &top = m_pages.back();
+    const bool arrived = top.key != m_shownKey;
+    m_shownKey = top.key;
+    setCurrentWidget(top.widget);
+    if (!arrived)
+        return;
     // A page that comes back (the one above it went) gets back the control the user left it
     // on, such as the tile that opened the page above. A new page starts at its first text
     // field, or on the page itself, so that Tab and the window's shortcuts work at once.
-    QWidget *last = page->focusWidget();
-    if (returned && last && last != page && ui::canTakeFocus(last, page))
-        last->setFocus(Qt::OtherFocusReason);
+    const bool returned = keep == m_pages.size();
+    if (returned && top.lastFocus && ui::canTakeFocus(top.lastFocus, top.widget))
+        top.lastFocus->setFocus(Qt::OtherFocusReason);
     else
-        ui::focusPage(page);
+        ui::focusPage(top.widget);
 }
 
 } // namespace router

@@ -4,6 +4,7 @@
 #include "core/state/provider.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStackedWidget>
 
 #include <functional>
@@ -42,12 +43,17 @@ public:
 private:
     void sync();
     QWidget *createPage(const routing::PageEntry &entry, bool canPop);
-    void focusArrivedPage(QWidget *page, bool returned);
 
     state::ProviderContainer &m_container;
     std::shared_ptr<routing::Router> m_router;
     QHash<QString, ScreenFactory> m_screens;
-    std::vector<std::pair<std::uint64_t, QWidget *>> m_pages;
+    struct Page
+    {
+        std::uint64_t key;
+        QWidget *widget;
+        QPointer<QWidget> lastFocus; // set while a page above covers it
+    };
+    std::vector<Page> m_pages;
     std::optional<std::uint64_t> m_shownKey;
     state::Subscription m_subscription;
 };

@@ -111,6 +111,8 @@ public:
         auto *scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // Not a Tab stop of its own: it scrolls to whichever download button Tab reaches.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *content = new QWidget(scroll);
         m_rows = new QVBoxLayout(content);
