@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/fichas/presentation/screens/docs_screen.h"
+#include "features/fichas/presentation/screens/donwload_flyers_screen.h"
 #include "features/fichas/presentation/screens/donwload_images_screen.h"
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
 #include "ui/app_bar.h"
@@ -34,6 +35,10 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"donwload_images_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new fichas::DownloadImagesScreen(c.container);
+         }},
+        {u"donwload_flyers_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadFlyersScreen(c.container);
          }},
     };
     return screens;
