@@ -206,4 +206,28 @@ TEST_F(SignedInTest, AMessageWhileTheSheetScreenIsOnTopShowsOnce)
     EXPECT_TRUE(harness->app().snackBars()->isShowing()) << "the second show restarted the timer";
 }
 
+TEST_F(SignedInTest, AnAnswerForAnOlderSearchIsDropped)
+{
+    FakeReply slowA = FakeReply::json(200, R"([{"nombre":"A-1.pdf","preview":"p"}])");
+    slowA.delayMs = 400;
+    portal.on("GET", "/velmoranes/get_fichas/A", slowA);
+    portal.on("GET", "/velmoranes/get_fichas/B",
+              FakeReply::json(200, R"([{"nombre":"B-1.pdf","preview":"p"}])"));
+    start();
+    click(button(u"Entrar Para Descargar: Fichas Técnicas"_s));
+    search(u"A"_s);
+    search(u"B"_s);
+    ASSERT_TRUE(spinUntil([&] { return hasVisibleText(harness->page(), u"B-1.pdf"_s); }));
+    // A's answer arrives last; the list must still match the field.
+    ASSERT_TRUE(spinUntil([&] {
+        for (const auto &r : portal.requests())
+            if (r.target == "/velmoranes/get_fichas/A")
+                return true;
+        return false;
+    }));
+    spinFor(600);
+    EXPECT_TRUE(hasVisibleText(harness->page(), u"B-1.pdf"_s));
+    EXPECT_FALSE(hasVisibleText(harness->page(), u"A-1.pdf"_s));
+}
+
 } // namespace
