@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,10 +88,14 @@ protected:
     }
     void goBack()
     {
-        auto *scaffold = qobject_cast<ui::Scaffold *>(harness->page());
+        QPointer<ui::Scaffold> scaffold = qobject_cast<ui::Scaffold *>(harness->page());
         ASSERT_NE(scaffold, nullptr);
         click(scaffold->appBar()->backButton());
         ASSERT_EQ(harness->location(), u"/home"_s);
+        // The page goes once the click's event is over, as it would before a user's next click
+        // (a test's own event processing does not run deferred deletes).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(scaffold.isNull());
     }
     QAbstractButton *button(const QString &name) { return findButton(harness->page(), name); }
     [[nodiscard]] QList<QByteArray> targets(const QByteArray &prefix) const
