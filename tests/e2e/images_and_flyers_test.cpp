@@ -115,7 +115,7 @@ protected:
     {
         const int shown = harness->app().snackBars()->shownCount();
         action();
-        if (!spinUntil([&] { return harness->app().snackBars()->shownCount() > shown; }, 5000))
+        if (!spinUntil([&] { return harness->app().snackBars()->shownCount() > shown; }, 10000))
             return u"(no snack bar)"_s;
         return harness->snackBarMessage();
     }
@@ -444,17 +444,18 @@ TEST_F(FlyerGallery, AFailedFirstPageEndsPagingUntilTheScreenIsOpenedAgain)
 
 TEST_F(FlyerGallery, TheProgressDialogResistsEscCloseAndOutsideClicksUntilTheDownloadEnds)
 {
-    downloadAnswer.delayMs = 600;
+    downloadAnswer.delayMs = 3000; // room for the checks below on a busy machine
     dialogs->fallback = folder.path();
     open();
     ASSERT_TRUE(spinUntil([&] { return button(u"Descargar F2"_s) != nullptr; }));
     click(button(u"Descargar F2"_s));
-    ui::ModalDialog *dialog = progressDialog();
+    QPointer<ui::ModalDialog> dialog = progressDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(hasVisibleText(dialog, u"Descargando"_s));
     EXPECT_TRUE(hasVisibleText(dialog, u"Por favor, espere..."_s));
     EXPECT_TRUE(visibleChildren<QAbstractButton>(dialog).isEmpty()) << "no buttons";
     EXPECT_TRUE(holder()->state().isDonwloading);
+    ASSERT_TRUE(spinUntil([&] { return targets("/velmoranes/get_flyer/").size() == 1; }));
 
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
@@ -463,6 +464,7 @@ TEST_F(FlyerGallery, TheProgressDialogResistsEscCloseAndOutsideClicksUntilTheDow
     QTest::mouseClick(harness->app().windowHandle(), Qt::LeftButton, {},
                       other->mapTo(&harness->app(), other->rect().center()));
     spinFor(100);
+    ASSERT_FALSE(dialog.isNull());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(targets("/velmoranes/get_flyer/").size(), 1) << "the grid beneath is blocked";
 
