@@ -230,4 +230,37 @@ TEST_F(SignedInTest, AnAnswerForAnOlderSearchIsDropped)
     EXPECT_FALSE(hasVisibleText(harness->page(), u"A-1.pdf"_s));
 }
 
+TEST_F(SignedInTest, HomeTilesKeepTheirFullPictureWhileFourFit)
+{
+    start();
+    QWidget *window = harness->page()->window();
+    for (const int width : {1280, 1600, 900}) {
+        window->resize(width, 800);
+        QCoreApplication::processEvents();
+        const auto pictures = harness->page()->findChildren<QWidget *>(u"tilePicture"_s);
+        ASSERT_EQ(pictures.size(), 4);
+        QList<QRect> tiles;
+        for (QWidget *picture : pictures) {
+            QWidget *tile = picture->parentWidget();
+            tiles.append(QRect(tile->mapTo(tile->parentWidget(), QPoint()), tile->size()));
+            if (width >= 1280)
+                EXPECT_EQ(picture->height(), 270) << width;
+            else
+                EXPECT_LT(picture->height(), 270) << "four tiles do not fit in " << width;
+        }
+        std::sort(tiles.begin(), tiles.end(),
+                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        if (width < 1280)
+            continue;
+        // Equal space around each tile.
+        const int band = pictures.first()->parentWidget()->parentWidget()->width();
+        QList<int> gaps {tiles.first().x()};
+        for (int i = 1; i < tiles.size(); ++i)
+            gaps.append(tiles[i].x() - tiles[i - 1].right() - 1);
+        gaps.append(band - tiles.last().right() - 1);
+        for (const int gap : gaps)
+            EXPECT_NEAR(gap, gaps.first(), 2) << width;
+    }
+}
+
 } // namespace

@@ -61,6 +61,9 @@ struct DownloadedFile
     qint64 size = 0;
 };
 
+// Whether a Content-Type names JSON ("application/json" or a type ending in "+json").
+[[nodiscard]] bool isJsonType(const QString &contentType);
+
 // The server's HTTP conventions: base URL joining, bearer header, decoding by content type,
 // failures as HttpError. One client per data source; all share one network manager.
 class HttpClient
@@ -68,6 +71,8 @@ class HttpClient
 public:
     static constexpr int maxRedirects = 5;
     static constexpr int stallTimeoutMs = 60000;
+    // The most a JSON or text answer may hold in memory.
+    static constexpr qint64 maxBodyBytes = 64LL * 1024 * 1024;
 
     explicit HttpClient(QUrl baseUrl);
     HttpClient(); // the configured API base URL

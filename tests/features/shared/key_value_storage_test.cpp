@@ -61,9 +61,14 @@ TEST(KeyValueStorage, RemovalAndUnsupportedKinds)
         await(storage.getValue<double>(u"x"_s));
         FAIL();
     } catch (const shared::UnimplementedError &e) {
-        EXPECT_TRUE(std::string(e.what()).starts_with("Get not implemented for type "));
+        EXPECT_STREQ(e.what(), "Get not implemented for type double");
     }
-    EXPECT_THROW(await(storage.setKeyValue<double>(u"x"_s, 1.5)), shared::UnimplementedError);
+    try {
+        await(storage.setKeyValue<QStringList>(u"x"_s, {}));
+        FAIL();
+    } catch (const shared::UnimplementedError &e) {
+        EXPECT_STREQ(e.what(), "Set not implemented for type QStringList");
+    }
 }
 
 } // namespace
