@@ -2,6 +2,8 @@
 
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/fichas/presentation/screens/docs_screen.h"
+#include "features/fichas/presentation/screens/donwload_flyers_screen.h"
+#include "features/fichas/presentation/screens/donwload_images_screen.h"
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
 #include "features/users/presentation/screens/create_user_screen.h"
 #include "features/users/presentation/screens/update_user_screen.h"
@@ -32,6 +34,14 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"download_fichas_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new fichas::DownloadFichasScreen(c.container);
+         }},
+        {u"donwload_images_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadImagesScreen(c.container);
+         }},
+        {u"donwload_flyers_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadFlyersScreen(c.container);
          }},
         {u"users_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
