@@ -52,9 +52,7 @@ void NetworkImage::start()
         finished(QImage());
         return;
     }
-    QNetworkRequest request(m_url);
-    request.setTransferTimeout(60000);
-    m_reply = pictureNetwork().get(request);
+    m_reply = pictureNetwork().get(pictureRequest(m_url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > maxPictureBytes && m_reply)
             m_reply->abort();

@@ -1,5 +1,7 @@
 #include "ui/picture_cache.h"
 
+#include "core/net/http_client.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +25,24 @@ QNetworkAccessManager &pictureNetwork()
         return m;
     }();
     return *manager;
+}
+
+QNetworkRequest pictureRequest(const QUrl &url)
+{
+    // The same rules as every other request: at most five redirects, never from https to http,
+    // no cookies, no cache, and a transfer that stalls fails.
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(net::HttpClient::maxRedirects);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(net::HttpClient::stallTimeoutMs);
+    return request;
 }
 
 QImage decodePicture(const QByteArray &data, const QSize &box, PictureFit fit)
@@ -120,9 +140,7 @@ void PictureCache::start(const QString &key, const QUrl &url, const QSize &pixel
         decode(key, url, pixelSize, {});
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
-    QNetworkReply *reply = pictureNetwork().get(request);
+    QNetworkReply *reply = pictureNetwork().get(pictureRequest(url));
     m_loading[key].reply = reply;
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply, url, pixelSize](qint64 received, qint64 total) {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -18,6 +19,8 @@ namespace ui {
 // The network access of every picture the window loads by address: no cookies, no token, redirects
 // only to the same or a safer scheme.
 [[nodiscard]] QNetworkAccessManager &pictureNetwork();
+// A picture request under the client's usual rules (redirects, stalls, no cookies or cache).
+[[nodiscard]] QNetworkRequest pictureRequest(const QUrl &url);
 
 enum class PictureFit { contain, cover };
 

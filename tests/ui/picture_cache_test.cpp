@@ -1,3 +1,4 @@
+#include "core/net/http_client.h"
 #include "support/core/await.h"
 #include "support/core/fake_portal.h"
 #include "support/ui/app_harness.h"
@@ -129,6 +130,40 @@ TEST_F(PictureCacheTest, TheLastCellToLetGoStopsTheTransfer)
     EXPECT_EQ(cache.loadingCount(), 0);
     spinFor(100);
     EXPECT_FALSE(cache.find(url(u"stall"_s), cell));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PictureCacheTest, PicturesFollowTheClientsRedirectRulesWithoutCredentials)
+{
+    portal.setHandler([this](const RawRequest &r) {
+        if (r.target == "/loop.png")
+            return FakeReply::redirect(302, "/loop.png");
+        if (r.target == "/moved.png")
+            return FakeReply::redirect(302, "/p/here.png");
+        if (r.target.startsWith("/p/"))
+            return FakeReply::bytes(encoded({40, 40}, "PNG"), "image/png");
+        return FakeReply::json(404, "{}");
+    });
+    ui::PictureCache cache(1 << 20, u":/assets/images/no-image.png"_s);
+    int ready = 0;
+    QObject::connect(&cache, &ui::PictureCache::ready, [&] { ++ready; });
+    const QUrl loop = portal.baseUrl().resolved(QUrl(u"loop.png"_s));
+    const QUrl moved = portal.baseUrl().resolved(QUrl(u"moved.png"_s));
+    cache.acquire(loop, {40, 40});
+    cache.acquire(moved, {40, 40});
+    ASSERT_TRUE(spinUntil([&] { return ready == 2; }));
+    EXPECT_TRUE(cache.find(loop, {40, 40})->failed);
+    EXPECT_FALSE(cache.find(moved, {40, 40})->failed);
+    int loopHops = 0;
+    for (const auto &r : portal.requests()) {
+        loopHops += r.target == "/loop.png";
+        EXPECT_TRUE(r.header("authorization").isEmpty());
+        EXPECT_TRUE(r.header("cookie").isEmpty());
+    }
+    EXPECT_EQ(loopHops, net::HttpClient::maxRedirects + 1) << "the same limit as every request";
 }
 
 } // namespace
