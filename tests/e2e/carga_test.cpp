@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QHeaderView>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,6 +352,7 @@ TEST_F(FlyerScreenTest, UploadShowsProgressInsteadOfTheButtonThenReloads)
     EXPECT_TRUE(spinUntil([&] { return progress()->isVisible() && !upload->isVisible(); }));
     EXPECT_EQ(rows(), 2);
     ASSERT_TRUE(spinUntil([&] { return upload->isVisible() && !progress()->isVisible(); }));
+    EXPECT_TRUE(upload->hasFocus()) << "the focus comes back to the button, not into the table";
     EXPECT_EQ(rows(), 3) << "reloaded after the upload";
     EXPECT_EQ(nameAt(2), u"Nuevo.pdf"_s);
     EXPECT_TRUE(snackBarShows(u"Archivos Cargados"_s, count));

@@ -130,8 +130,14 @@ public:
 private:
     void showPosting(bool posting)
     {
+        // Keyboard focus waits on the view while the button is away, and goes back to it after,
+        // instead of jumping into the table.
+        if (posting && m_upload->hasFocus())
+            setFocus(Qt::OtherFocusReason);
         m_upload->setVisible(!posting);
         m_progress->setVisible(posting);
+        if (!posting && hasFocus())
+            m_upload->setFocus(Qt::OtherFocusReason);
     }
 
     void uploadFlyers()

@@ -10,6 +10,7 @@
 #include "ui/scaffold.h"
 #include "ui/theme_data.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -34,12 +35,22 @@ QLabel *instruction(const QString &text, QWidget *parent)
 ArchiveUploadPanel::ArchiveUploadPanel(std::function<void()> onSubmit, QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 16);
+    // Lines of readable length on a wide window: the column is centred and at most this wide.
+    constexpr int columnWidth = 900;
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(24, 16, 24, 16);
+    auto *column = new QWidget(this);
+    column->setMaximumWidth(columnWidth);
+    outer->addStretch(1);
+    outer->addWidget(column, 100);
+    outer->addStretch(1);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
 
-    auto *button = new ui::TonalButton(u"Subir Archivos"_s, this);
+    auto *button = new ui::TonalButton(u"Subir Archivos"_s, column);
     button->setLeadingIcon(ui::icons::upload);
     connect(button, &QAbstractButton::clicked, this, std::move(onSubmit));
     layout->addWidget(button, 0, Qt::AlignHCenter);
@@ -48,7 +59,7 @@ ArchiveUploadPanel::ArchiveUploadPanel(std::function<void()> onSubmit, QWidget *
     layout->addWidget(instruction(
         u"Por favor, asegurate de que los archivos a cargar sean exclusivamente en formato PDF. "
         u"Para proceder con la carga, sigue los siguientes pasos:"_s,
-        this));
+        column));
     layout->addSpacing(10);
     for (const QString &step :
          {u"1. Reune todos los archivos PDF que deseas subir."_s,
@@ -56,16 +67,16 @@ ArchiveUploadPanel::ArchiveUploadPanel(std::function<void()> onSubmit, QWidget *
           u"3. Asegurate de que el archivo ZIP contenga únicamente documentos "
           u"en formato PDF."_s,
           u"4. Sube el archivo ZIP utilizando el boton de carga"_s})
-        layout->addWidget(instruction(step, this));
+        layout->addWidget(instruction(step, column));
     layout->addSpacing(10);
     layout->addWidget(instruction(u"Nota: No se aceptarán otros formatos de archivo ni archivos "
                                   u"fuera de la carpeta ZIP."_s,
-                                  this));
+                                  column));
     layout->addWidget(instruction(
         u"Nota: Cuando desee actualizar los archivos de un modelo, asegúrese de que el nuevo "
         u"archivo cargado tenga el mismo nombre que el archivo original. Esto es crucial para que "
         u"el sistema reconozca la actualización y no cree un nuevo archivo separado"_s,
-        this));
+        column));
     layout->addStretch(1);
 }
 
