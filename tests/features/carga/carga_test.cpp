@@ -11,6 +11,7 @@
 #include "support/core/fake_portal.h"
 #include "support/core/isolated_preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -148,6 +149,20 @@ TEST_F(CargaTest, FileNamesCannotBreakThePartHeader)
         "Content-Disposition: form-data; name=\"files\"; filename=\"a%22b%0AX-Injected: 1.zip\""))
         << parts[0].headers.join('|').toStdString();
     EXPECT_EQ(parts[0].headers.size(), 2);
+
+    // A path with only "\\" separators (relative here, so the file exists) goes whole.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const QString backslashed = u"C:\\datos\\cargas\\fichas-2024.zip"_s;
+    archive(backslashed, "zip");
+    dialogs->answers = {backslashed};
+    const bool sent = await(repository.cargaFichas(u"tk"_s));
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(wireParts(portal.requests().last())
+                    .value(0)
+                    .headers.contains("Content-Disposition: form-data; name=\"files\"; "
+                                      "filename=\"C:\\datos\\cargas\\fichas-2024.zip\""));
 }
 
 TEST_F(CargaTest, UploadOutcomes)
@@ -457,9 +472,14 @@ TEST_F(CargaNotifierTest, FlyerUploadReloadsOnlyWhenAccepted)
     EXPECT_EQ(holder->state().outcomes, outcomes + 2);
 
     // An empty (or failed) list load keeps the table and clears the messages.
-    await(holder->getFlyers());
-    EXPECT_EQ(holder->state().archivos.size(), 2);
-    EXPECT_EQ(holder->state().errorMessage, u""_s);
+    for (const QByteArray &answer : {QByteArray("[]"),
+                                     QByteArray(R"([{"nombre":"A.pdf","preview":"a.png"},)"
+                                                R"({"nombre":"B.pdf"}])")}) {
+        list = answer;
+        await(holder->getFlyers());
+        EXPECT_EQ(holder->state().archivos.size(), 2) << answer.constData();
+        EXPECT_EQ(holder->state().errorMessage, u""_s);
+    }
     EXPECT_EQ(holder->state().outcomes, outcomes + 2) << "a reload is no outcome";
 }
 
