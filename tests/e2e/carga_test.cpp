@@ -67,6 +67,8 @@ protected:
         QAbstractButton *entry = button(row);
         ASSERT_NE(entry, nullptr) << row.toStdString();
         click(entry);
+        // What the running event loop does right after the click: the left page goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString archive(const QByteArray &bytes = "PK\x03\x04")
     {
