@@ -1,6 +1,9 @@
 #include "config/router/app_pages.h"
 
 #include "features/auth/presentation/screens/login_screen.h"
+#include "features/carga/presentation/screens/carga_fly_screen.h"
+#include "features/carga/presentation/screens/carga_img_screen.h"
+#include "features/carga/presentation/screens/carga_screen.h"
 #include "features/fichas/presentation/screens/docs_screen.h"
 #include "features/fichas/presentation/screens/donwload_flyers_screen.h"
 #include "features/fichas/presentation/screens/donwload_images_screen.h"
@@ -57,6 +60,18 @@ const QHash<QString, ScreenFactory> &appScreens()
              bool ok = false;
              const qint64 id = c.match.param(u"id"_s).toLongLong(&ok);
              return ok ? new users::UpdateUserScreen(c.container, id) : nullptr;
+         }},
+        {u"carga_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new carga::fichas::CargaScreen(c.container, c.router);
+         }},
+        {u"carga_screen_img"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new carga::imagenes::CargaImgScreen(c.container, c.router);
+         }},
+        {u"carga_screen_fly"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new carga::flyers::CargaFlyScreen(c.container, c.router);
          }},
     };
     return screens;
