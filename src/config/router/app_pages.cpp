@@ -3,6 +3,7 @@
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/fichas/presentation/screens/docs_screen.h"
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
+#include "features/fichas/presentation/screens/facturas_screen.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/scaffold.h"
@@ -29,6 +30,10 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"download_fichas_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new fichas::DownloadFichasScreen(c.container);
+         }},
+        {u"facturas_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::facturas::FacturasScreen(c.container);
          }},
     };
     return screens;
