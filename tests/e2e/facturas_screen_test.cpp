@@ -127,6 +127,8 @@ TEST_F(FacturasScreenTest, RowsShowTheInvoicesAsReceived)
         header,
         (QStringList {u"Factura"_s, u"Status"_s, u"Fecha"_s, u"Total"_s, u"PDF"_s, u"XML"_s}));
     EXPECT_FALSE(table()->horizontalHeader()->isHidden());
+    EXPECT_EQ(months()->accessibleName(), u"Mes"_s);
+    EXPECT_EQ(months()->currentText(), u"Todos"_s);
 
     struct Row
     {

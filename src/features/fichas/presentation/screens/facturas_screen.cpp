@@ -13,6 +13,7 @@
 #include "ui/theme_data.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -175,7 +176,7 @@ public:
             async::fireAndForget(m_form->onMesChange(mes), u"loading invoices of a month"_s);
         };
         m_mes = new shared::CustomDropDownFormField(std::move(options), this);
-        m_mes->setAccessibleName(u"Mes"_s);
+        m_mes->comboBox()->setAccessibleName(u"Mes"_s);
         m_mes->setFixedWidth(240);
         filter->addWidget(m_mes);
         filter->addStretch(1);
@@ -190,14 +191,15 @@ public:
         connect(m_table, &ui::DataTable::actionTriggered, this,
                 [this](const QModelIndex &index) { download(index); });
 
-        // The drop-down follows the filter holder, also a new one after a sign-in
-        // change.
+        // The drop-down follows the filter holder, also the new one after a sign-in change.
         m_form.listenState([this](const BusquedaFormState &s) { m_mes->setSelectedValue(s.mes); },
                            true);
         m_facturas.listenState(
             [this](const FichasState &s) {
-                if (s.facturas != m_model->facturas())
+                if (s.facturas != m_model->facturas()) {
                     m_model->setFacturas(s.facturas);
+                    m_table->scrollToTop(); // a new month starts at its first invoice
+                }
                 shared::showStateMessage(this, s.errorMessage, s.successMessage);
             },
             true);
