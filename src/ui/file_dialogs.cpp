@@ -1,12 +1,51 @@
 #include "ui/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
+#include <utility>
 
 namespace ui {
 
 namespace {
+
+// Resumes with the dialog's result when it finishes, or with "rejected" when it is destroyed
+// first (its window closed under it): the awaiting coroutine is never left hanging.
+class Outcome
+{
+public:
+    explicit Outcome(QFileDialog *dialog)
+        : m_dialog(dialog)
+    { }
+
+    [[nodiscard]] bool await_ready() const noexcept { return m_dialog.isNull(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_handle = handle;
+        m_finished = QObject::connect(m_dialog, &QDialog::finished,
+                                      [this](int result) { resume(result); });
+        m_destroyed = QObject::connect(m_dialog, &QObject::destroyed,
+                                       [this] { resume(QDialog::Rejected); });
+    }
+    [[nodiscard]] int await_resume() const noexcept { return m_result; }
+
+private:
+    void resume(int result)
+    {
+        QObject::disconnect(m_finished);
+        QObject::disconnect(m_destroyed);
+        m_result = result;
+        std::exchange(m_handle, nullptr).resume();
+    }
+
+    QPointer<QFileDialog> m_dialog;
+    std::coroutine_handle<> m_handle;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_destroyed;
+    int m_result = QDialog::Rejected;
+};
+
 QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
 {
     // The window may take the dialog down with it; never touch it after that.
@@ -22,8 +61,7 @@ QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
     } cleanup {guard};
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
-    auto finished = qCoro(dialog, &QDialog::finished);
-    const int result = co_await std::move(finished);
+    const int result = co_await Outcome(dialog);
     if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty())
         co_return std::nullopt;
     co_return guard->selectedFiles().first();

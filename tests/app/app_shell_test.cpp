@@ -8,6 +8,7 @@
 #include "ui/scaffold.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,15 @@ TEST(RouterView, PagesAreCreatedAndDestroyedWithTheStack)
     auto *pushed = qobject_cast<ui::Scaffold *>(view.currentPage());
     ASSERT_NE(pushed, nullptr);
     ASSERT_NE(pushed->appBar()->backButton(), nullptr) << "a pushed page can go back";
+    QPointer<QWidget> page = pushed;
     click(pushed->appBar()->backButton());
     EXPECT_EQ(r->location(), u"/a"_s);
+    // Gone from the screen at once, deleted only after the click that navigated has finished.
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_NE(view.currentPage(), page.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
     EXPECT_FALSE(container.exists(probe)) << "the destroyed screen released its watch";
 
     r->go(u"/missing"_s);

@@ -206,4 +206,61 @@ TEST_F(SignedInTest, AMessageWhileTheSheetScreenIsOnTopShowsOnce)
     EXPECT_TRUE(harness->app().snackBars()->isShowing()) << "the second show restarted the timer";
 }
 
+TEST_F(SignedInTest, AnAnswerForAnOlderSearchIsDropped)
+{
+    FakeReply slowA = FakeReply::json(200, R"([{"nombre":"A-1.pdf","preview":"p"}])");
+    slowA.delayMs = 400;
+    portal.on("GET", "/velmoranes/get_fichas/A", slowA);
+    portal.on("GET", "/velmoranes/get_fichas/B",
+              FakeReply::json(200, R"([{"nombre":"B-1.pdf","preview":"p"}])"));
+    start();
+    click(button(u"Entrar Para Descargar: Fichas Técnicas"_s));
+    search(u"A"_s);
+    search(u"B"_s);
+    ASSERT_TRUE(spinUntil([&] { return hasVisibleText(harness->page(), u"B-1.pdf"_s); }));
+    // A's answer arrives last; the list must still match the field.
+    ASSERT_TRUE(spinUntil([&] {
+        for (const auto &r : portal.requests())
+            if (r.target == "/velmoranes/get_fichas/A")
+                return true;
+        return false;
+    }));
+    spinFor(600);
+    EXPECT_TRUE(hasVisibleText(harness->page(), u"B-1.pdf"_s));
+    EXPECT_FALSE(hasVisibleText(harness->page(), u"A-1.pdf"_s));
+}
+
+TEST_F(SignedInTest, HomeTilesKeepTheirFullPictureWhileFourFit)
+{
+    start();
+    QWidget *window = harness->page()->window();
+    for (const int width : {1280, 1600, 900}) {
+        window->resize(width, 800);
+        QCoreApplication::processEvents();
+        const auto pictures = harness->page()->findChildren<QWidget *>(u"tilePicture"_s);
+        ASSERT_EQ(pictures.size(), 4);
+        QList<QRect> tiles;
+        for (QWidget *picture : pictures) {
+            QWidget *tile = picture->parentWidget();
+            tiles.append(QRect(tile->mapTo(tile->parentWidget(), QPoint()), tile->size()));
+            if (width >= 1280)
+                EXPECT_EQ(picture->height(), 270) << width;
+            else
+                EXPECT_LT(picture->height(), 270) << "four tiles do not fit in " << width;
+        }
+        std::sort(tiles.begin(), tiles.end(),
+                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        if (width < 1280)
+            continue;
+        // Equal space around each tile.
+        const int band = pictures.first()->parentWidget()->parentWidget()->width();
+        QList<int> gaps {tiles.first().x()};
+        for (int i = 1; i < tiles.size(); ++i)
+            gaps.append(tiles[i].x() - tiles[i - 1].right() - 1);
+        gaps.append(band - tiles.last().right() - 1);
+        for (const int gap : gaps)
+            EXPECT_NEAR(gap, gaps.first(), 2) << width;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/shared/widgets/edit_custom_text_form_field.h"
 #include "support/ui/app_harness.h"
 #include "support/ui/ui_helpers.h"
+#include "ui/theme_data.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,6 +71,17 @@ TEST_F(FormFields, ErrorShowsBelowWithARedOutlineAlsoWhenFocused)
 
     QTest::keyClicks(plain->lineEdit(), u"ab"_s);
     EXPECT_EQ(changes, (QStringList {u"a"_s, u"ab"_s})) << "every change reports the whole text";
+
+    // Focus changes the outline's colour, never its width: one pixel, then the field's inside.
+    plain->lineEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(plain->lineEdit()->hasFocus());
+    const QImage shot = plain->grab().toImage();
+    const QRect box = plain->boxRect();
+    const QColor edge = shot.pixelColor(box.left(), box.center().y());
+    const QColor inside = shot.pixelColor(box.left() + 1, box.center().y());
+    EXPECT_EQ(edge, ui::color(ui::scheme().primary));
+    EXPECT_NE(inside, edge) << "a focused outline is one pixel wide";
 }
 
 TEST_F(FormFields, DisabledEditFieldShowsItsValueAndCannotBeEdited)

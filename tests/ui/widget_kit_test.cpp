@@ -3,11 +3,13 @@
 #include "support/ui/ui_helpers.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
+#include "ui/file_dialogs.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigation_drawer.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -103,6 +105,22 @@ TEST_F(WidgetKit, InteractiveControlsCarrySpanishNames)
     ui::FilledButton button(u"Entrar"_s, &window);
     EXPECT_EQ(button.text(), u"Entrar"_s);
     EXPECT_GT(button.sizeHint().width(), button.fontMetrics().horizontalAdvance(u"Entrar"_s));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileDialogs, ADialogTakenDownWithItsWindowEndsAsNoChoice)
+{
+    ensureTheme();
+    auto *window = new QWidget;
+    window->show();
+    ui::QtFileDialogs dialogs(window);
+    auto choosing = dialogs.chooseFolder();
+    ASSERT_FALSE(window->findChildren<QFileDialog *>().isEmpty());
+    delete window; // the dialog goes with it, before the user answered
+    EXPECT_EQ(await(std::move(choosing), 2000), std::nullopt);
 }
 
 } // namespace

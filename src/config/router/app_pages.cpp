@@ -119,7 +119,11 @@ void RouterView::sync()
         QWidget *gone = m_pages.back().second;
         m_pages.pop_back();
         removeWidget(gone);
-        delete gone; // releases the screen's watches now, not at the next event loop turn
+        // Off screen at once, deleted once the event that navigated has finished: the button
+        // whose handler started this navigation may still be running on that very page.
+        // It stays our child until then, so it never outlives the providers it watches.
+        gone->hide();
+        gone->deleteLater();
     }
     for (std::size_t i = keep; i < stack.size(); ++i) {
         QWidget *page = createPage(stack[i], i > 0);

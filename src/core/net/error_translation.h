@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/http_client.h"
 #include "core/net/http_error.h"
 
 #include <QJsonDocument>
@@ -24,8 +25,16 @@ inline const QString &connectionMessage()
     return text;
 }
 
-// Reads "detail" from an answer body: the text, none when missing or null; throws PlainFailure
-// when the body is not a JSON object or "detail" is not text.
+// A body marked as JSON that does not decode: an unreadable answer.
+class MalformedJsonBody : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads "detail" from a JSON answer body: the text, none when missing or null. Throws PlainFailure
+// when there is no body, it is not a JSON object or "detail" is not text, and MalformedJsonBody
+// when it does not decode.
 std::optional<QString> detailOf(const QByteArray &body);
 
 // Turns any failure of a translating operation into the feature's CustomErrorT (a message for the
@@ -40,7 +49,15 @@ template<class CustomErrorT>
         const bool handles = e.kind() == HttpError::Kind::status
             && (e.status() == 401 || (e.status() == 400 && messages.badRequest));
         if (handles) {
-            const auto detail = detailOf(e.body());
+            // Only an answer the server marked as JSON carries a "detail" to show.
+            if (!isJsonType(e.contentType()))
+                throw PlainFailure("the error answer is not JSON");
+            std::optional<QString> detail;
+            try {
+                detail = detailOf(e.body());
+            } catch (const MalformedJsonBody &) {
+                throw CustomErrorT(connectionMessage());
+            }
             throw CustomErrorT(
                 detail.value_or(e.status() == 401 ? messages.unauthorized : *messages.badRequest));
         }

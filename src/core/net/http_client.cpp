@@ -233,12 +233,6 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
     }
 }
 
-bool isJsonType(const QString &contentType)
-{
-    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
-    return mime == u"application/json"_s || mime.endsWith(u"+json"_s);
-}
-
 Response decode(RawResult raw)
 {
     Response response;
@@ -292,6 +286,12 @@ QByteArray jsonBytes(const QJsonValue &value)
 }
 
 } // namespace
+
+bool isJsonType(const QString &contentType)
+{
+    const QString mime = contentType.section(u';', 0, 0).trimmed().toLower();
+    return mime == u"application/json"_s || mime.endsWith(u"+json"_s);
+}
 
 HttpClient::HttpClient(QUrl baseUrl)
     : m_baseUrl(std::move(baseUrl))

@@ -61,6 +61,9 @@ struct DownloadedFile
     qint64 size = 0;
 };
 
+// Whether a Content-Type names JSON ("application/json" or a type ending in "+json").
+[[nodiscard]] bool isJsonType(const QString &contentType);
+
 // The server's HTTP conventions: base URL joining, bearer header, decoding by content type,
 // failures as HttpError. One client per data source; all share one network manager.
 class HttpClient

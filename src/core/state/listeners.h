@@ -27,7 +27,10 @@ public:
         });
     }
 
-    void notify(Args... args) const
+    void notify(Args... args) const { notifyWhile(nullptr, args...); }
+
+    // Stops before the next callback as soon as `current` says the announcement is outdated.
+    void notifyWhile(const std::function<bool()> &current, Args... args) const
     {
         // Snapshot first: a callback may unsubscribe itself or others.
         std::vector<std::pair<std::uint64_t, std::weak_ptr<Fn>>> snapshot;
@@ -36,6 +39,8 @@ public:
             snapshot.emplace_back(id, fn);
         const auto keepAlive = m_entries;
         for (const auto &[id, weakFn] : snapshot) {
+            if (current && !current())
+                return;
             if (!keepAlive->contains(id))
                 continue;
             if (auto fn = weakFn.lock())

@@ -1,6 +1,13 @@
 #include "core/state/provider.h"
 
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <exception>
+
 namespace state {
+
+Q_LOGGING_CATEGORY(lcState, "portal.state")
 
 WatchHandle::WatchHandle(ProviderContainer *container, std::shared_ptr<detail::Element> element)
     : m_container(container)
@@ -84,14 +91,64 @@ std::shared_ptr<detail::Element>
 ProviderContainer::element(const std::shared_ptr<detail::ProviderDefBase> &def)
 {
     auto it = m_elements.find(def.get());
-    if (it != m_elements.end())
-        return it->second;
+    if (it != m_elements.end()) {
+        auto existing = it->second;
+        if (existing->failed) {
+            // Its last rebuild threw: whoever asks now gets a fresh attempt (and its error).
+            try {
+                build(existing);
+            } catch (...) {
+                dropDependencies(*existing);
+                throw;
+            }
+            existing->failed = false;
+            existing->replaced.notify();
+        }
+        return existing;
+    }
     auto element = std::make_shared<detail::Element>();
     element->def = def.get();
     element->defOwner = def;
     m_elements.emplace(def.get(), element);
-    build(element);
+    try {
+        build(element);
+    } catch (...) {
+        // No half-made element stays behind: the next watch or read tries again.
+        m_elements.erase(def.get());
+        element->alive = false;
+        dropDependencies(*element);
+        throw;
+    }
     return element;
+}
+
+void ProviderContainer::dropDependencies(detail::Element &element)
+{
+    element.dependencySubscriptions.clear();
+    auto watches = std::move(element.dependencyWatches);
+    element.dependencyWatches.clear();
+    watches.clear();
+}
+
+void ProviderContainer::disposeLaterIfUnwatched(const std::shared_ptr<detail::Element> &element)
+{
+    if (!element->def->autoDispose || element->watchers > 0 || element->disposalQueued
+        || m_destroying)
+        return;
+    element->disposalQueued = true;
+    std::weak_ptr<int> lifetime = m_lifetime;
+    std::weak_ptr<detail::Element> weak = element;
+    QTimer::singleShot(0, [this, lifetime, weak] {
+        if (lifetime.expired())
+            return;
+        auto e = weak.lock();
+        if (!e)
+            return;
+        e->disposalQueued = false;
+        const auto it = m_elements.find(e->def);
+        if (e->alive && e->watchers == 0 && it != m_elements.end() && it->second == e)
+            disposeElement(e);
+    });
 }
 
 void ProviderContainer::build(const std::shared_ptr<detail::Element> &element)
@@ -128,9 +185,30 @@ void ProviderContainer::rebuild(const std::shared_ptr<detail::Element> &element)
     oldSubscriptions.clear();
     if (oldDispose)
         oldDispose();
-    build(element);
+    try {
+        build(element);
+    } catch (const std::exception &e) {
+        failedRebuild(element, e.what());
+        return;
+    } catch (...) {
+        failedRebuild(element, "unknown error");
+        return;
+    }
     oldWatches.clear();
     element->replaced.notify();
+}
+
+void ProviderContainer::failedRebuild(const std::shared_ptr<detail::Element> &element,
+                                      const char *what)
+{
+    // The old value is disposed already; keep none in place, and let the caller that triggered
+    // the rebuild go on with its other listeners. The next watch or read builds again.
+    qCWarning(lcState, "rebuilding %s failed: %s", element->def->name.c_str(), what);
+    element->value.reset();
+    element->disposeValue = nullptr;
+    element->listenState = nullptr;
+    element->failed = true;
+    dropDependencies(*element);
 }
 
 void ProviderContainer::disposeElement(const std::shared_ptr<detail::Element> &element)

@@ -41,6 +41,8 @@ struct Element
     std::function<Subscription(std::function<void()>)> listenState;
     int watchers = 0;
     bool alive = true;
+    bool failed = false; // the last build threw; the next watch or read tries again
+    bool disposalQueued = false;
     std::vector<std::shared_ptr<void>> dependencyWatches;
     std::vector<Subscription> dependencySubscriptions;
     ListenerList<> replaced;
@@ -155,6 +157,11 @@ public:
     [[nodiscard]] const std::string &name() const { return m_def->name; }
 
 private:
+    template<class, class> friend class ProviderFamily;
+
+    explicit Provider(std::shared_ptr<detail::ProviderDef<T>> def)
+        : m_def(std::move(def))
+    { }
     Provider(Create create, bool autoDispose, std::string name)
         : m_def(std::make_shared<detail::ProviderDef<T>>())
     {
@@ -180,20 +187,36 @@ public:
         return ProviderFamily(std::move(create), true, std::move(name));
     }
 
+    // The same argument gives the same provider while its value lives; once the value is
+    // disposed the member is forgotten, so a family keyed by ids does not grow without bound.
     Provider<T> operator()(const Arg &arg) const
     {
-        auto it = m_members->find(arg);
+        const auto it = m_members->find(arg);
         if (it != m_members->end())
-            return it->second;
+            if (auto def = it->second.lock())
+                return Provider<T>(std::move(def));
+        std::weak_ptr<Members> weakMembers = m_members;
+        std::shared_ptr<detail::ProviderDef<T>> def(
+            new detail::ProviderDef<T>, [weakMembers, arg](detail::ProviderDef<T> *gone) {
+                if (auto members = weakMembers.lock()) {
+                    const auto found = members->find(arg);
+                    if (found != members->end() && found->second.expired())
+                        members->erase(found);
+                }
+                delete gone;
+            });
         auto create = m_create;
-        auto provider = m_autoDispose
-            ? Provider<T>::autoDispose([create, arg](Ref &ref) { return (*create)(ref, arg); },
-                                       m_name)
-            : Provider<T>::permanent([create, arg](Ref &ref) { return (*create)(ref, arg); },
-                                     m_name);
-        m_members->emplace(arg, provider);
-        return provider;
+        def->create = [create, arg](Ref &ref) {
+            return (*create)(ref, arg);
+        };
+        def->autoDispose = m_autoDispose;
+        def->name = m_name;
+        (*m_members)[arg] = def;
+        return Provider<T>(std::move(def));
     }
+
+    // Members whose provider is still in use.
+    [[nodiscard]] std::size_t size() const { return m_members->size(); }
 
 private:
     ProviderFamily(Create create, bool autoDispose, std::string name)
@@ -204,8 +227,8 @@ private:
     std::shared_ptr<Create> m_create;
     bool m_autoDispose;
     std::string m_name;
-    std::shared_ptr<std::map<Arg, Provider<T>>> m_members
-        = std::make_shared<std::map<Arg, Provider<T>>>();
+    using Members = std::map<Arg, std::weak_ptr<detail::ProviderDef<T>>>;
+    std::shared_ptr<Members> m_members = std::make_shared<Members>();
 };
 
 // Handed to a provider's create function.
@@ -247,9 +270,14 @@ public:
         return Watch<T>(this, element(provider.def()));
     }
 
+    // The current value, without keeping it alive: an auto-disposing value that nobody watches is
+    // disposed at the next turn of the event loop.
     template<class T> std::shared_ptr<T> read(const Provider<T> &provider)
     {
-        return std::static_pointer_cast<T>(element(provider.def())->value);
+        auto e = element(provider.def());
+        auto value = std::static_pointer_cast<T>(e->value);
+        disposeLaterIfUnwatched(e);
+        return value;
     }
 
     // Watches the provider and calls fn on each new state record; the watch keeps it alive.
@@ -284,10 +312,14 @@ public:
 private:
     void build(const std::shared_ptr<detail::Element> &element);
     void disposeElement(const std::shared_ptr<detail::Element> &element);
+    void disposeLaterIfUnwatched(const std::shared_ptr<detail::Element> &element);
+    static void dropDependencies(detail::Element &element);
+    void failedRebuild(const std::shared_ptr<detail::Element> &element, const char *what);
 
     std::unordered_map<const detail::ProviderDefBase *, std::shared_ptr<detail::Element>>
         m_elements;
     bool m_destroying = false;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 template<class T> void detail::ProviderDef<T>::build(Element &element, Ref &ref) const

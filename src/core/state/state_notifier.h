@@ -3,6 +3,7 @@
 #include "core/state/listeners.h"
 #include "core/state/subscription.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -64,9 +65,14 @@ public:
         if (!mounted())
             return;
         m_state = std::move(next);
-        // Listeners receive a copy: one of them may set a new state while the others run.
+        // Listeners receive a copy: one of them may set a new state while the others run. That
+        // newer state reaches every listener itself, so this older one stops there: nobody ends
+        // on a stale state.
         const S announced = m_state;
-        m_listeners.notify(announced);
+        const std::uint64_t generation = ++*m_generation;
+        auto counter = m_generation;
+        m_listeners.notifyWhile([counter, generation] { return *counter == generation; },
+                                announced);
     }
 
     // fireImmediately calls fn with the current state before returning.
@@ -94,6 +100,7 @@ protected:
 private:
     S m_state;
     ListenerList<const S &> m_listeners;
+    std::shared_ptr<std::uint64_t> m_generation = std::make_shared<std::uint64_t>(0);
 };
 
 } // namespace state

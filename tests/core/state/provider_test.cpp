@@ -1,9 +1,12 @@
 #include "core/state/provider.h"
 #include "core/state/state_notifier.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -186,6 +189,112 @@ TEST(ProviderContainer, DisposedHolderIgnoresLateSetState)
     auto sub = kept->listen([&](const Counter &) { ++calls; });
     kept->increment();
     EXPECT_EQ(calls, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StateNotifier, ListenerThatSetsStateLeavesEveryoneOnTheLatestInOrder)
+{
+    CounterNotifier notifier;
+    std::vector<int> first, second, third;
+    auto a = notifier.listen([&](const Counter &c) { first.push_back(c.value); });
+    auto b = notifier.listen([&](const Counter &c) {
+        second.push_back(c.value);
+        if (c.value == 1)
+            notifier.setState(Counter {2});
+    });
+    auto c = notifier.listen([&](const Counter &c) { third.push_back(c.value); });
+    notifier.increment();
+    EXPECT_EQ(first, (std::vector<int> {1, 2}));
+    EXPECT_EQ(second, (std::vector<int> {1, 2}));
+    EXPECT_EQ(third, (std::vector<int> {2})) << "never the new state and then the stale one";
+    EXPECT_EQ(notifier.state().value, 2);
+}
+
+TEST(ProviderContainer, ACreateThatThrowsLeavesNothingBehindAndIsTriedAgain)
+{
+    int attempts = 0;
+    const auto flaky = Provider<CounterNotifier>::autoDispose([&](Ref &) {
+        if (++attempts == 1)
+            throw std::runtime_error("not yet");
+        return std::make_shared<CounterNotifier>(7);
+    });
+    ProviderContainer container;
+    EXPECT_THROW(container.watch(flaky), std::runtime_error);
+    EXPECT_FALSE(container.exists(flaky));
+    auto w = container.watch(flaky);
+    ASSERT_NE(w.get(), nullptr);
+    EXPECT_EQ(w->state().value, 7);
+    EXPECT_EQ(attempts, 2);
+}
+
+TEST(ProviderContainer, ARebuildThatThrowsKeepsNoDisposedValueAndSkipsNoListener)
+{
+    Counts sourceCounts;
+    const auto source = counterProvider(sourceCounts, true);
+    int builds = 0;
+    int disposals = 0;
+    const auto dependent = Provider<CounterNotifier>::autoDispose([&](Ref &ref) {
+        const int v = ref.watchState(source)->state().value;
+        ++builds;
+        if (v == 1)
+            throw std::runtime_error("cannot build for 1");
+        return std::make_shared<CounterNotifier>(v * 10, &disposals);
+    });
+    ProviderContainer container;
+    auto watchSource = container.watch(source);
+    auto watchDependent = container.watch(dependent);
+    std::vector<int> heard;
+    auto later = watchSource->listen([&](const Counter &c) { heard.push_back(c.value); });
+
+    watchSource->increment(); // the dependent's rebuild throws
+    EXPECT_EQ(heard, (std::vector<int> {1})) << "the listener after the failed rebuild still runs";
+    EXPECT_EQ(disposals, 1);
+    EXPECT_EQ(watchDependent.get(), nullptr) << "no disposed value left in place";
+
+    watchSource->increment();
+    auto fresh = container.read(dependent);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->state().value, 20);
+    EXPECT_EQ(watchDependent.get(), fresh) << "watchers follow the new value";
+}
+
+TEST(ProviderContainer, ReadDoesNotKeepAnUnwatchedAutoDisposeValueAlive)
+{
+    Counts counts;
+    const auto provider = counterProvider(counts, true);
+    ProviderContainer container;
+    auto value = container.read(provider);
+    EXPECT_TRUE(container.exists(provider));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(container.exists(provider));
+    EXPECT_EQ(counts.disposed, 1);
+
+    // A value somebody watches stays, however often it is read.
+    auto watch = container.watch(provider);
+    (void)container.read(provider);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(container.exists(provider));
+}
+
+TEST(ProviderContainer, FamilyForgetsMembersOnceTheirValueIsDisposed)
+{
+    const auto family = ProviderFamily<CounterNotifier, int>::autoDispose(
+        [](Ref &, const int &id) { return std::make_shared<CounterNotifier>(id); });
+    ProviderContainer container;
+    {
+        std::vector<Watch<CounterNotifier>> watches;
+        for (int id = 0; id < 100; ++id)
+            watches.push_back(container.watch(family(id)));
+        EXPECT_EQ(family.size(), 100u);
+        EXPECT_EQ(watches[42]->state().value, 42);
+    }
+    EXPECT_EQ(family.size(), 0u);
+    auto again = container.watch(family(42));
+    EXPECT_EQ(again->state().value, 42);
+    EXPECT_EQ(family.size(), 1u);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 #include "support/core/await.h"
 #include "support/core/isolated_preferences.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -58,9 +61,63 @@ TEST(KeyValueStorage, RemovalAndUnsupportedKinds)
         await(storage.getValue<double>(u"x"_s));
         FAIL();
     } catch (const shared::UnimplementedError &e) {
-        EXPECT_TRUE(std::string(e.what()).starts_with("Get not implemented for type "));
+        EXPECT_STREQ(e.what(), "Get not implemented for type double");
     }
-    EXPECT_THROW(await(storage.setKeyValue<double>(u"x"_s, 1.5)), shared::UnimplementedError);
+    try {
+        await(storage.setKeyValue<QStringList>(u"x"_s, {}));
+        FAIL();
+    } catch (const shared::UnimplementedError &e) {
+        EXPECT_STREQ(e.what(), "Set not implemented for type QStringList");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A credential store that answers only after a pause, like a real one behind D-Bus.
+class SlowSecrets : public shared::SecretBackend
+{
+public:
+    QCoro::Task<ReadResult> read(QString) override
+    {
+        co_await pause();
+        co_return ReadResult {true, u"tok-slow"_s};
+    }
+    QCoro::Task<bool> write(QString, QString) override
+    {
+        co_await pause();
+        co_return true;
+    }
+    QCoro::Task<bool> remove(QString) override
+    {
+        co_await pause();
+        co_return false;
+    }
+
+private:
+    static QCoro::Task<void> pause()
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(30);
+        co_await qCoro(&timer, &QTimer::timeout);
+    }
+};
+
+TEST(KeyValueStorage, AStoreReplacedWhileTheCredentialStoreAnswersIsNeverTouchedAgain)
+{
+    IsolatedPreferences prefs;
+    shared::PreferencesStore::reset(std::make_unique<SlowSecrets>());
+    auto &store = shared::PreferencesStore::instance();
+    auto reading = store.text(u"token"_s);
+    auto removing = store.remove(u"token"_s);
+    store.setText(u"token"_s, u"tok-new"_s);
+    // The store those operations started on goes away before any of them resumes.
+    shared::PreferencesStore::reset(std::make_unique<shared::MemorySecretBackend>());
+    EXPECT_EQ(await(std::move(reading)), u"tok-new"_s);
+    EXPECT_TRUE(await(std::move(removing)));
+    spinFor(60);
 }
 
 } // namespace

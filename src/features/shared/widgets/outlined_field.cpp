@@ -139,7 +139,7 @@ void OutlinedField::paintEvent(QPaintEvent *)
     const bool floating = !m_label.isEmpty() && (focused || hasContent());
     QFont small = ui::font(labelSmall);
     const int gap = floating ? QFontMetrics(small).horizontalAdvance(m_label) + 8 : 0;
-    p.setPen(QPen(outline, focused && !m_error ? 2 : 1));
+    p.setPen(QPen(outline, 1)); // one pixel in every state; only the colour tells focus
     if (gap > 0) {
         // Leave a notch in the top edge for the label.
         p.save();

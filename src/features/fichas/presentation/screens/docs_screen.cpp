@@ -38,6 +38,7 @@ public:
         , m_resource(resource)
         , m_preferred(preferredHeight)
     {
+        setObjectName(QStringLiteral("tilePicture"));
         setMinimumSize(96, 96);
         setMaximumHeight(preferredHeight);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -151,7 +152,8 @@ public:
 
         auto *tilesBand = new ui::CoverImage(u":/assets/images/fondo_textura.png"_s, this);
         auto *tiles = new QHBoxLayout(tilesBand);
-        tiles->setContentsMargins(16, 16, 16, 16);
+        tiles->setContentsMargins(0, 16, 0, 16);
+        tiles->setSpacing(0);
         struct TileDef
         {
             QString title;
@@ -164,7 +166,8 @@ public:
             {u"Flyers"_s, u":/assets/images/promo.png"_s, u"/download-flyers"_s},
             {u"Facturas"_s, u":/assets/images/documentos.png"_s, u"/facturas"_s},
         };
-        // Equal space around the tiles.
+        // The tiles keep their full size while four fit and the spare width goes to equal gaps
+        // around them; only a window too narrow for four makes them shrink.
         tiles->addStretch(1);
         for (const auto &def : defs) {
             auto *routerPtr = &router;
@@ -172,7 +175,7 @@ public:
             tiles->addWidget(new Tile(
                                  def.title, def.picture,
                                  [routerPtr, route] { routerPtr->push(route); }, tilesBand),
-                             4);
+                             0);
             tiles->addStretch(1);
         }
         layout->addWidget(tilesBand, 4);

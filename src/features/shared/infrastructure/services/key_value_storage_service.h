@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -7,7 +8,6 @@
 #include <concepts>
 #include <optional>
 #include <stdexcept>
-#include <typeinfo>
 
 namespace shared {
 
@@ -31,7 +31,7 @@ public:
             co_await setInteger(std::move(key), static_cast<qint64>(value));
         } else {
             throw UnimplementedError(std::string("Set not implemented for type ")
-                                     + typeid(T).name());
+                                     + QMetaType::fromType<T>().name());
         }
     }
 
@@ -44,7 +44,7 @@ public:
             co_return v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt;
         } else {
             throw UnimplementedError(std::string("Get not implemented for type ")
-                                     + typeid(T).name());
+                                     + QMetaType::fromType<T>().name());
         }
     }
 

@@ -42,34 +42,37 @@ bool PreferencesStore::isSecretKey(const QString &key)
     return key == u"token";
 }
 
-void PreferencesStore::noteSecretStoreMissing()
+void PreferencesStore::Memory::noteSecretStoreMissing()
 {
-    if (!m_warnedNoSecretStore) {
-        m_warnedNoSecretStore = true;
+    if (!warnedNoSecretStore) {
+        warnedNoSecretStore = true;
         qCWarning(lcPrefs, "No credential store is available: the session is kept in memory only");
     }
 }
 
 QCoro::Task<std::optional<QVariant>> PreferencesStore::value(QString key)
 {
-    const auto known = m_memory.constFind(key);
-    if (known != m_memory.constEnd())
+    auto memory = m_memory;
+    const auto known = memory->values.constFind(key);
+    if (known != memory->values.constEnd())
         co_return *known;
     std::optional<QVariant> found;
     if (isSecretKey(key)) {
-        const auto result = co_await m_secrets->read(key);
+        auto secrets = m_secrets;
+        const auto result = co_await secrets->read(key);
+        // From here on only what this coroutine holds itself.
         if (!result.available)
-            noteSecretStoreMissing();
+            memory->noteSecretStoreMissing();
         if (result.value)
             found = QVariant(*result.value);
         // A write that happened while the store answered wins over what it read.
-        const auto raced = m_memory.constFind(key);
-        if (raced != m_memory.constEnd())
+        const auto raced = memory->values.constFind(key);
+        if (raced != memory->values.constEnd())
             co_return *raced;
     } else if (m_settings->contains(key)) {
         found = m_settings->value(key);
     }
-    m_memory.insert(key, found);
+    memory->values.insert(key, found);
     co_return found;
 }
 
@@ -91,16 +94,16 @@ QCoro::Task<std::optional<qint64>> PreferencesStore::integer(QString key)
 
 void PreferencesStore::setText(const QString &key, const QString &value)
 {
-    m_memory.insert(key, QVariant(value));
+    m_memory->values.insert(key, QVariant(value));
     if (isSecretKey(key)) {
         // Visible at once through the memory copy; the credential store catches up.
-        auto write = [](SecretBackend *secrets, QString k, QString v,
-                        PreferencesStore *self) -> QCoro::Task<void> {
+        auto write = [](std::shared_ptr<SecretBackend> secrets, QString k, QString v,
+                        std::shared_ptr<Memory> memory) -> QCoro::Task<void> {
             const bool stored = co_await secrets->write(k, v);
             if (!stored)
-                self->noteSecretStoreMissing();
+                memory->noteSecretStoreMissing();
         };
-        async::fireAndForget(write(m_secrets.get(), key, value, this),
+        async::fireAndForget(write(m_secrets, key, value, m_memory),
                              QStringLiteral("storing the session"));
         return;
     }
@@ -109,17 +112,19 @@ void PreferencesStore::setText(const QString &key, const QString &value)
 
 void PreferencesStore::setInteger(const QString &key, qint64 value)
 {
-    m_memory.insert(key, QVariant(value));
+    m_memory->values.insert(key, QVariant(value));
     m_settings->setValue(key, value);
 }
 
 QCoro::Task<bool> PreferencesStore::remove(QString key)
 {
-    m_memory.insert(key, std::nullopt);
+    m_memory->values.insert(key, std::nullopt);
     if (isSecretKey(key)) {
-        const bool removed = co_await m_secrets->remove(key);
+        auto memory = m_memory;
+        auto secrets = m_secrets;
+        const bool removed = co_await secrets->remove(key);
         if (!removed)
-            noteSecretStoreMissing();
+            memory->noteSecretStoreMissing();
         // Without a credential store the token only ever lived in memory, which is now clear.
         co_return true;
     }

@@ -40,12 +40,19 @@ public:
 private:
     explicit PreferencesStore(std::unique_ptr<SecretBackend> secrets);
     QCoro::Task<std::optional<QVariant>> value(QString key);
-    void noteSecretStoreMissing();
+
+    // What the store's coroutines still need after an await. They hold it themselves, so a store
+    // replaced or destroyed meanwhile (tests, the end of the run) is never touched again.
+    struct Memory
+    {
+        QHash<QString, std::optional<QVariant>> values; // a key here is known; none means absent
+        bool warnedNoSecretStore = false;
+        void noteSecretStoreMissing();
+    };
 
     std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<SecretBackend> m_secrets;
-    QHash<QString, std::optional<QVariant>> m_memory; // a key here is known; none means absent
-    bool m_warnedNoSecretStore = false;
+    std::shared_ptr<SecretBackend> m_secrets;
+    std::shared_ptr<Memory> m_memory = std::make_shared<Memory>();
 };
 
 } // namespace shared
