@@ -1,4 +1,5 @@
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/fichas/presentation/providers/facturas_form_provider.h"
 #include "features/fichas/presentation/providers/facturas_provider.h"
 #include "features/shared/widgets/custom_drop_form_field.h"
 #include "support/core/await.h"
@@ -100,6 +101,13 @@ protected:
         const int shown = harness->app().snackBars()->shownCount();
         act();
         return spinUntil([&] { return harness->app().snackBars()->shownCount() > shown; }, 5000);
+    }
+    // The page left is deleted once the event that navigated is over, and both holders with it.
+    bool holdersGone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !harness->container().exists(fichas::facturas::facturasFormProvider)
+            && !harness->container().exists(fichas::facturas::facturasProvider);
     }
     int requestsTo(const QByteArray &prefix)
     {
@@ -272,7 +280,7 @@ TEST_F(FacturasScreenTest, ASignInChangeWhileOpenStartsAgainWithTodos)
     // Signing out from here leads to the login screen.
     click(findButton(harness->page(), u"Cerrar sesión"_s));
     ASSERT_TRUE(spinUntil([&] { return harness->location() == u"/login"_s; }));
-    EXPECT_FALSE(harness->container().exists(fichas::facturas::facturasProvider));
+    EXPECT_TRUE(holdersGone());
 }
 
 TEST_F(FacturasScreenTest, LeavingWithALoadAndADownloadInFlight)
@@ -290,7 +298,7 @@ TEST_F(FacturasScreenTest, LeavingWithALoadAndADownloadInFlight)
     stepMonth(1);
     click(qobject_cast<ui::Scaffold *>(harness->page())->appBar()->backButton());
     ASSERT_EQ(harness->location(), u"/home"_s);
-    EXPECT_FALSE(harness->container().exists(fichas::facturas::facturasProvider));
+    EXPECT_TRUE(holdersGone());
     // The download still ends with its file; the stalled load just goes away with the harness.
     EXPECT_TRUE(spinUntil([&] { return QFile::exists(folder.filePath(u"A1203.pdf"_s)); }));
 
