@@ -1,5 +1,6 @@
 #include "ui/snack_bar.h"
 
+#include "ui/plain_text.h"
 #include "ui/theme_data.h"
 
 #include <QEvent>
@@ -16,6 +17,8 @@ SnackBarHost::SnackBarHost(QWidget *window)
     setObjectName(QStringLiteral("snackBarHost"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
+    // Messages may carry a server's text: shown as the characters it is made of, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(ui::font(14));
     QPalette pal = m_label->palette();
@@ -39,7 +42,7 @@ SnackBarHost *SnackBarHost::of(const QWidget *widget)
 void SnackBarHost::showMessage(const QString &text, int durationMs)
 {
     hideCurrent();
-    m_label->setText(text);
+    m_label->setText(plainText(text));
     ++m_shownCount;
     place();
     show();

@@ -84,6 +84,11 @@ TEST_F(LoginScreenTest, FailedAttemptsShowTheirMessageInASnackBar)
         {FakeReply::json(401, R"({"detail":"Usuario o contraseña inválidos"})"),
          u"Usuario o contraseña inválidos"_s},
         {FakeReply::json(401, "{}"), u"Credenciales Incorrectas"_s},
+        // A server's text is shown as the characters it is made of, in one paragraph.
+        {FakeReply::json(401, R"({"detail":"<h1 style='color:red'>Alto</h1>\n<a href='x'>y</a>"})"),
+         u"<h1 style='color:red'>Alto</h1> <a href='x'>y</a>"_s},
+        {FakeReply::json(401, "{\"detail\":\"" + QByteArray(10 * 1024 * 1024, 'x') + "\"}"),
+         QString(300, u'x') + QChar(0x2026)},
         {FakeReply::dropAfterHeaders(), u"Revisa tu conexion a la red"_s},
     };
     type(userField(), u"ana@x.mx"_s);
@@ -92,7 +97,9 @@ TEST_F(LoginScreenTest, FailedAttemptsShowTheirMessageInASnackBar)
         portal.on("POST", "/login/velmoranes", c.reply);
         harness->app().snackBars()->hideCurrent();
         click(entrar());
-        EXPECT_TRUE(waitForSnackBar(c.message)) << c.message.toStdString();
+        EXPECT_TRUE(waitForSnackBar(c.message)) << c.message.left(80).toStdString();
+        for (auto *label : harness->app().snackBars()->findChildren<QLabel *>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_EQ(harness->location(), u"/login"_s);
     }
     EXPECT_EQ(userField()->text(), u"ana@x.mx"_s) << "texts are kept after a failure";

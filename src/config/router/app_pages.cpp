@@ -2,8 +2,13 @@
 
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/fichas/presentation/screens/docs_screen.h"
+#include "features/fichas/presentation/screens/donwload_flyers_screen.h"
+#include "features/fichas/presentation/screens/donwload_images_screen.h"
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
 #include "features/fichas/presentation/screens/facturas_screen.h"
+#include "features/users/presentation/screens/create_user_screen.h"
+#include "features/users/presentation/screens/update_user_screen.h"
+#include "features/users/presentation/screens/users_screen.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/scaffold.h"
@@ -30,6 +35,29 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"download_fichas_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new fichas::DownloadFichasScreen(c.container);
+         }},
+        {u"donwload_images_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadImagesScreen(c.container);
+         }},
+        {u"donwload_flyers_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadFlyersScreen(c.container);
+         }},
+        {u"users_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new users::UsersScreen(c.container, c.router);
+         }},
+        {u"create_user_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new users::CreateUserScreen(c.container, c.router);
+         }},
+        {u"update_user_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             // Reached through "Editar" only; anything but a decimal id finds no page.
+             bool ok = false;
+             const qint64 id = c.match.param(u"id"_s).toLongLong(&ok);
+             return ok ? new users::UpdateUserScreen(c.container, id) : nullptr;
          }},
         {u"facturas_screen"_s,
          [](const ScreenContext &c) -> QWidget * {

@@ -16,10 +16,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The longest name, in UTF-8 bytes, that every file system the product meets accepts.
+inline constexpr int maxFileNameBytes = 255;
+
 // The last path component of a server-given name (after the last "/" or "\"), made safe the way
 // browsers do it, with the same rules on every OS: characters Windows forbids and control
-// characters become "_", trailing dots and spaces go, reserved device names get a "_" prefix.
-// None when nothing usable is left ("", ".", "..").
+// characters become "_", invisible bidirectional and zero-width marks go, trailing dots and
+// spaces go, a leading dot becomes "_", names Windows treats as devices get a "_" prefix, and a
+// name too long is shortened keeping its extension. None when nothing usable is left ("", ".",
+// "..").
 [[nodiscard]] std::optional<QString> safeFileName(const QString &serverName);
 
 // Copies the downloaded body into `folder` under the safe form of `name`, atomically: the target

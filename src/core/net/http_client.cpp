@@ -16,6 +16,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace net {
@@ -26,6 +27,16 @@ namespace {
 
 constexpr qint64 readBufferSize = 256 * 1024;
 constexpr qint64 maxErrorBody = 1024 * 1024;
+
+// A header value with a control character would let a value from an answer write headers of its
+// own onto the wire.
+bool hasControlCharacter(const QByteArray &value)
+{
+    return std::any_of(value.cbegin(), value.cend(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
 
 struct ReplyDeleter
 {
@@ -52,6 +63,7 @@ struct RequestPlan
     Headers headers;
     BodyFactory send;
     bool toFile = false;
+    qint64 maxBody = HttpClient::maxBodyBytes;
 };
 
 struct RawResult
@@ -119,15 +131,20 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
     QByteArray method = plan.method;
     Headers headers = plan.headers;
     BodyFactory send = plan.send;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        if (hasControlCharacter(it.key()) || hasControlCharacter(it.value()))
+            throw HttpError(HttpError::Kind::catchAll,
+                            u"Encabezado con caracteres de control rechazado"_s);
     for (int hop = 0;; ++hop) {
         auto &manager = HttpClient::sharedManager();
         ReplyPtr reply(send(manager, makeRequest(url, headers), method));
 
         RawResult result;
         bool writeFailed = false;
+        bool tooLarge = false;
+        reply->setReadBufferSize(readBufferSize);
+        auto *raw = reply.get();
         if (plan.toFile) {
-            reply->setReadBufferSize(readBufferSize);
-            auto *raw = reply.get();
             QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &result, &writeFailed] {
                 const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 if (status >= 200 && status < 300) {
@@ -140,10 +157,23 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
                     if (!writeFailed && result.file->write(chunk) != chunk.size())
                         writeFailed = true;
                     result.fileSize += chunk.size();
+                    // Reading on to the end would only fill a file that is thrown away.
+                    if (writeFailed)
+                        raw->abort();
                 } else if (result.body.size() < maxErrorBody) {
                     result.body += raw->read(maxErrorBody - result.body.size());
                 } else {
                     raw->readAll();
+                }
+            });
+        } else {
+            // Bodies held in memory have a ceiling; past it the answer is refused at once.
+            const qint64 cap = plan.maxBody;
+            QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &result, &tooLarge, cap] {
+                result.body += raw->read(cap + 1 - result.body.size());
+                if (result.body.size() > cap) {
+                    tooLarge = true;
+                    raw->abort();
                 }
             });
         }
@@ -151,6 +181,11 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
             auto waiter = qCoro(reply.get());
             co_await waiter.waitForFinished();
         }
+        if (writeFailed)
+            throw HttpError(HttpError::Kind::catchAll,
+                            u"No se pudo guardar la descarga en un archivo temporal"_s);
+        if (tooLarge)
+            throw HttpError(HttpError::Kind::catchAll, u"La respuesta es demasiado grande"_s);
 
         const auto error = reply->error();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -182,8 +217,14 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
                 result.body += reply->read(maxErrorBody - result.body.size());
             }
         } else {
-            result.body = reply->readAll();
+            result.body += reply->read(plan.maxBody + 1 - result.body.size());
+            if (result.body.size() > plan.maxBody)
+                throw HttpError(HttpError::Kind::catchAll, u"La respuesta es demasiado grande"_s);
         }
+        // Any other failure of the reply (a body that did not decompress, one cut short) is a
+        // failure too, whatever the status said; statuses outside 2xx/3xx keep their own kind.
+        if (error != QNetworkReply::NoError && result.status < 400)
+            throw HttpError(HttpError::Kind::catchAll, u"La respuesta llegó dañada"_s);
 
         const bool redirect = result.status == 301 || result.status == 302 || result.status == 303
             || result.status == 307 || result.status == 308;
@@ -196,6 +237,12 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
                 throw HttpError(HttpError::Kind::catchAll, u"Redirección no válida"_s);
             if (url.scheme() == u"https"_s && next.scheme() == u"http"_s)
                 throw HttpError(HttpError::Kind::catchAll, u"Redirección insegura rechazada"_s);
+            const bool keepsBody = (method == "POST" || method == "PUT")
+                && (result.status == 307 || result.status == 308);
+            // A form (a user name and password, say) never travels to another server.
+            if (keepsBody && !sameOrigin(url, next))
+                throw HttpError(HttpError::Kind::catchAll,
+                                u"Redirección de un envío a otro servidor rechazada"_s);
             if (!sameOrigin(url, next))
                 headers.remove("Authorization");
             if (result.status == 303
@@ -214,10 +261,12 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
             throw HttpError(HttpError::Kind::status,
                             u"El servidor respondió %1"_s.arg(result.status), result.status,
                             result.body, result.contentType);
-        if (writeFailed)
-            throw HttpError(HttpError::Kind::catchAll,
-                            u"No se pudo guardar la descarga en un archivo temporal"_s);
         if (plan.toFile) {
+            // Downloads ask for the bytes as they are; an encoding we did not ask for would be
+            // saved undecoded.
+            const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+            if (!encoding.isEmpty() && encoding != "identity")
+                throw HttpError(HttpError::Kind::catchAll, u"La descarga llegó codificada"_s);
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() != result.fileSize)
                 throw HttpError(HttpError::Kind::catchAll, u"La descarga llegó incompleta"_s);
@@ -384,6 +433,22 @@ QCoro::Task<Response> HttpClient::putJson(QString path, QJsonValue body, Headers
     co_return decode(std::move(raw));
 }
 
+QCoro::Task<Response> HttpClient::postJsonBytes(QString path, QByteArray json, Headers headers)
+{
+    RequestPlan plan {"POST", resolve(path), std::move(headers),
+                      bytesBody(std::move(json), "application/json"), false};
+    RawResult raw = co_await perform(std::move(plan));
+    co_return decode(std::move(raw));
+}
+
+QCoro::Task<Response> HttpClient::putJsonBytes(QString path, QByteArray json, Headers headers)
+{
+    RequestPlan plan {"PUT", resolve(path), std::move(headers),
+                      bytesBody(std::move(json), "application/json"), false};
+    RawResult raw = co_await perform(std::move(plan));
+    co_return decode(std::move(raw));
+}
+
 QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> fields,
                                                 Headers headers)
 {
@@ -419,6 +484,7 @@ QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> f
 
 QCoro::Task<DownloadedFile> HttpClient::download(QString path, Headers headers)
 {
+    headers.insert("Accept-Encoding", "identity");
     RequestPlan plan {"GET", resolve(path), std::move(headers), noBody(), true};
     RawResult raw = co_await perform(std::move(plan));
     raw.file->seek(0);

@@ -71,6 +71,8 @@ class HttpClient
 public:
     static constexpr int maxRedirects = 5;
     static constexpr int stallTimeoutMs = 60000;
+    // The most a JSON or text answer may hold in memory.
+    static constexpr qint64 maxBodyBytes = 64LL * 1024 * 1024;
 
     explicit HttpClient(QUrl baseUrl);
     HttpClient(); // the configured API base URL
@@ -92,6 +94,9 @@ public:
     QCoro::Task<Response> del(QString path, Headers headers = {});
     QCoro::Task<Response> postJson(QString path, QJsonValue body, Headers headers = {});
     QCoro::Task<Response> putJson(QString path, QJsonValue body, Headers headers = {});
+    // For bodies whose key order matters (QJsonObject sorts its keys): `json` is sent as it is.
+    QCoro::Task<Response> postJsonBytes(QString path, QByteArray json, Headers headers = {});
+    QCoro::Task<Response> putJsonBytes(QString path, QByteArray json, Headers headers = {});
     QCoro::Task<Response> postMultipart(QString path, QList<FormField> fields,
                                         Headers headers = {});
     // GET whose body streams into a temporary file (constant memory), complete and length-checked.

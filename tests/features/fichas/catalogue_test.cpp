@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,44 @@ TEST_F(CatalogueTest, AFailedWriteLeavesTheExistingFileIntact)
         << "no partial file is left behind";
 }
 
+TEST_F(CatalogueTest, SavedFilesAreOrdinaryFilesThatNeverFollowALink)
+{
+    portal.on("GET", "/velmoranes/get_ficha/FT-1.pdf", FakeReply::bytes("%PDF fresh"));
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(u"victim.txt"_s);
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep me");
+    v.close();
+    ASSERT_TRUE(QFile::link(victim, folder.filePath(u"FT-1.pdf"_s)));
+
+    dialogs->answers = {folder.path()};
+    EXPECT_TRUE(await(repository.download(u"tk"_s, u"FT-1.pdf"_s)));
+    const QFileInfo saved(folder.filePath(u"FT-1.pdf"_s));
+    EXPECT_FALSE(saved.isSymLink()) << "the link was replaced";
+    EXPECT_EQ(readFile(saved.filePath()), "%PDF fresh");
+    EXPECT_EQ(readFile(victim), "keep me") << "what the link pointed at is untouched";
+
+    // The permissions any new file of the user gets in that folder, not a private temporary's.
+    QFile ordinary(folder.filePath(u"ordinary"_s));
+    ASSERT_TRUE(ordinary.open(QIODevice::WriteOnly));
+    EXPECT_EQ(saved.permissions(), ordinary.permissions());
+}
+
+TEST(SafeSave, TheTemporaryFileIsClosedBeforeItIsMovedIntoPlace)
+{
+    QTemporaryDir folder;
+    auto temporary = std::make_shared<QTemporaryFile>();
+    ASSERT_TRUE(temporary->open());
+    temporary->write("body");
+    const QString before = temporary->fileName();
+    const net::DownloadedFile download {temporary, 4};
+    const QString saved = files::saveDownload(download, folder.path(), u"x.pdf"_s);
+    EXPECT_FALSE(temporary->isOpen()) << "Windows cannot move a file that is still open";
+    EXPECT_FALSE(QFile::exists(before)) << "moved, not copied";
+    EXPECT_EQ(readFile(saved), "body");
+}
+
 TEST(SafeFileName, HostileNames)
 {
     struct Case
@@ -197,6 +237,21 @@ TEST(SafeFileName, HostileNames)
         {u"x\u0001y\ty.pdf"_s, u"x_y_y.pdf"_s},
         {u"<tag>|\"q\"*.pdf"_s, u"_tag___q__.pdf"_s},
         {u"name. . "_s, u"name"_s},
+        {u".bashrc"_s, u"_bashrc"_s},
+        {u"..hidden.pdf"_s, u"_.hidden.pdf"_s},
+        {u".ssh/authorized_keys"_s, u"authorized_keys"_s},
+        {u"x\u202Efdp.exe"_s, u"xfdp.exe"_s},
+        {u"a\u200Bb\u2066c\uFEFF.pdf"_s, u"abc.pdf"_s},
+        {u"\u202E"_s, std::nullopt},
+        {u"CON .pdf"_s, u"_CON .pdf"_s},
+        {u"CONIN$"_s, u"_CONIN$"_s},
+        {u"conout$.txt"_s, u"_conout$.txt"_s},
+        {u"COM\u00B9.txt"_s, u"_COM\u00B9.txt"_s},
+        {u"lpt\u00B3"_s, u"_lpt\u00B3"_s},
+        {u"LPT10.txt"_s, u"LPT10.txt"_s},
+        {QString(300, u'a') + u".pdf"_s, QString(251, u'a') + u".pdf"_s},
+        {QString(200, QChar(0xF1)) + u".pdf"_s, QString(125, QChar(0xF1)) + u".pdf"_s},
+        {QString(300, u'a'), QString(255, u'a')},
     };
     for (const auto &c : cases)
         EXPECT_EQ(files::safeFileName(c.in), c.out) << c.in.toStdString();

@@ -221,6 +221,11 @@ void FakePortal::respond(QTcpSocket *socket, const RawRequest &request)
             s->flush();
             s->disconnectFromHost();
             return;
+        case FakeReply::Mode::raw:
+            s->write(reply.body);
+            s->flush();
+            s->disconnectFromHost();
+            return;
         case FakeReply::Mode::dropAfterHeaders:
         case FakeReply::Mode::answer:
             break;

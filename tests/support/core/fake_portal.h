@@ -34,7 +34,7 @@ struct RawRequest
 // What the fake portal does with a request.
 struct FakeReply
 {
-    enum class Mode { answer, stall, dropAfterHeaders, garbage, close };
+    enum class Mode { answer, stall, dropAfterHeaders, garbage, close, raw };
     Mode mode = Mode::answer;
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -50,6 +50,8 @@ struct FakeReply
     static FakeReply dropAfterHeaders(int status = 200);
     static FakeReply garbage() { return FakeReply {Mode::garbage, 0, {}, {}, 0}; }
     static FakeReply close() { return FakeReply {Mode::close, 0, {}, {}, 0}; }
+    // Sends `wire` exactly as given (status line, headers and body), then closes the connection.
+    static FakeReply raw(const QByteArray &wire) { return FakeReply {Mode::raw, 0, {}, wire, 0}; }
 };
 
 // An in-process HTTP/1.1 server on 127.0.0.1 that records every request and answers as the test

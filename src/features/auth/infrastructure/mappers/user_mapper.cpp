@@ -17,6 +17,11 @@ User UserMapper::userJsonToEntity(const QJsonObject &json)
     user.fechaMod = j::string(json, u"fecha_mod"_s);
     user.role = j::string(json, u"role"_s);
     user.token = j::string(json, u"token"_s);
+    // The token goes back out in a header: a control character in it would write headers of its
+    // own, so such an answer is malformed.
+    for (const QChar c : std::as_const(user.token))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw net::MappingError("the token holds a control character");
     user.razon = j::string(json, u"razon"_s);
     user.rfc = j::string(json, u"rfc"_s);
     return user;

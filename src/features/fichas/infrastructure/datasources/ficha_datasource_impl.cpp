@@ -43,6 +43,10 @@ QCoro::Task<QList<T>> fetchList(std::shared_ptr<HttpClient> client, std::functio
 QCoro::Task<bool> downloadInto(std::shared_ptr<HttpClient> client, QString path, QString token,
                                QString fileName)
 {
+    // A name that cannot be saved is refused before anything is transferred.
+    const std::optional<QString> safeName = files::safeFileName(fileName);
+    if (!safeName)
+        throw files::FileWriteError("the file name cannot be saved safely");
     auto request = client->download(path, HttpClient::bearer(token));
     const net::DownloadedFile body = co_await std::move(request);
     auto dialogs = dialogs::nativeDialogs();
@@ -50,7 +54,7 @@ QCoro::Task<bool> downloadInto(std::shared_ptr<HttpClient> client, QString path,
     const std::optional<QString> folder = co_await std::move(choice);
     if (!folder)
         co_return false;
-    files::saveDownload(body, *folder, fileName);
+    files::saveDownload(body, *folder, *safeName);
     co_return true;
 }
 
