@@ -29,6 +29,8 @@ inline constexpr char16_t close = 0xe5cd;
 inline constexpr char16_t deleteIcon = 0xe872;
 inline constexpr char16_t edit = 0xe3c9;
 inline constexpr char16_t brokenImage = 0xe3ad;
+inline constexpr char16_t pictureAsPdf = 0xe415;
+inline constexpr char16_t code = 0xe86f;
 inline constexpr char16_t save = 0xe161;
 } // namespace icons
 

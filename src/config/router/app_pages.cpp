@@ -8,6 +8,7 @@
 #include "features/fichas/presentation/screens/donwload_flyers_screen.h"
 #include "features/fichas/presentation/screens/donwload_images_screen.h"
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
+#include "features/fichas/presentation/screens/facturas_screen.h"
 #include "features/users/presentation/screens/create_user_screen.h"
 #include "features/users/presentation/screens/update_user_screen.h"
 #include "features/users/presentation/screens/users_screen.h"
@@ -72,6 +73,10 @@ const QHash<QString, ScreenFactory> &appScreens()
         {u"carga_screen_fly"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new carga::flyers::CargaFlyScreen(c.container, c.router);
+         }},
+        {u"facturas_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::facturas::FacturasScreen(c.container);
          }},
     };
     return screens;
