@@ -5,6 +5,7 @@
 #include "core/net/json_read.h"
 #include "features/auth/infrastructure/mappers/user_mapper.h"
 #include "features/fichas/infrastructure/mappers/catalogue_mappers.h"
+#include "features/users/infrastructure/mappers/user_mapper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,14 +23,14 @@ void mapEverything(const QJsonValue &value)
     const auto attempt = [](auto &&map) {
         try {
             map();
-        } catch (const net::MappingError &) {
-        }
+        } catch (const net::MappingError &) { }
     };
     attempt([&] { (void)auth::UserMapper::userJsonToEntity(object); });
     attempt([&] { (void)fichas::FichaMapper::fichaJsontoEntity(object); });
     attempt([&] { (void)fichas::ImagenMapper::imagenJsonToEntity(object); });
     attempt([&] { (void)fichas::FlyerMapper::flyerJsonToEntity(object); });
     attempt([&] { (void)fichas::FacturaMapper::facturaJsontoEntity(object); });
+    attempt([&] { (void)users::UsersMapper::userJsonToEntity(object); });
 }
 
 } // namespace
@@ -52,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         (void)net::detailOf(body);
     } catch (const net::PlainFailure &) {
-    } catch (const net::MalformedJsonBody &) {
-    }
+    } catch (const net::MalformedJsonBody &) { }
     return 0;
 }

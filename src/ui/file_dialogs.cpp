@@ -46,7 +46,7 @@ private:
     int m_result = QDialog::Rejected;
 };
 
-QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
+QCoro::Task<std::optional<QString>> run(QFileDialog *dialog, bool windowModal)
 {
     // The window may take the dialog down with it; never touch it after that.
     QPointer<QFileDialog> guard(dialog);
@@ -60,7 +60,14 @@ QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
         }
     } cleanup {guard};
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
+    if (windowModal) {
+        dialog->open();
+    } else {
+        // Parented only to stay above the window and go with it; the window stays usable while
+        // the dialog is open (where a native picker can only be modal, Qt shows its own).
+        dialog->setWindowModality(Qt::NonModal);
+        dialog->show();
+    }
     const int result = co_await Outcome(dialog);
     if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty())
         co_return std::nullopt;
@@ -77,7 +84,7 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::chooseFolder()
     auto *dialog = new QFileDialog(m_parent);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    auto choice = run(dialog);
+    auto choice = run(dialog, true);
     co_return co_await std::move(choice);
 }
 
@@ -89,7 +96,8 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::chooseFile(QStringList extens
     for (const auto &ext : extensions)
         patterns.append(QStringLiteral("*.") + ext);
     dialog->setNameFilter(patterns.join(u' '));
-    auto choice = run(dialog);
+    // Uploads may take long; the window stays usable while the user picks another archive.
+    auto choice = run(dialog, false);
     co_return co_await std::move(choice);
 }
 

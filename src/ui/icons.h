@@ -13,6 +13,8 @@ inline constexpr char16_t home = 0xe88a;
 inline constexpr char16_t settings = 0xe8b8;
 inline constexpr char16_t logout = 0xe9ba;
 inline constexpr char16_t fileUpload = 0xe2c6;
+inline constexpr char16_t upload = 0xf09b;
+inline constexpr char16_t uploadFile = 0xe9fc;
 inline constexpr char16_t fileDownload = 0xe2c4;
 inline constexpr char16_t group = 0xe7ef;
 inline constexpr char16_t personAddAlt = 0xea4d;
@@ -27,6 +29,8 @@ inline constexpr char16_t close = 0xe5cd;
 inline constexpr char16_t deleteIcon = 0xe872;
 inline constexpr char16_t edit = 0xe3c9;
 inline constexpr char16_t brokenImage = 0xe3ad;
+inline constexpr char16_t pictureAsPdf = 0xe415;
+inline constexpr char16_t code = 0xe86f;
 inline constexpr char16_t save = 0xe161;
 } // namespace icons
 

@@ -1,11 +1,10 @@
 #include "ui/network_image.h"
 
 #include "ui/cover_image.h"
+#include "ui/picture_cache.h"
 #include "ui/progress_indicator.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QNetworkAccessManager>
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QRunnable>
@@ -16,34 +15,6 @@ namespace ui {
 namespace {
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
 
-QNetworkAccessManager &pictureManager()
-{
-    static QNetworkAccessManager *manager = [] {
-        auto *m = new QNetworkAccessManager;
-        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        return m;
-    }();
-    return *manager;
-}
-
-QImage decodeScaled(const QByteArray &data, const QSize &box, NetworkImage::Fit fit)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize source = reader.size();
-    if (source.isValid() && !box.isEmpty()) {
-        const QSize target = fit == NetworkImage::Fit::contain
-            ? (source.width() > box.width() || source.height() > box.height()
-                   ? source.scaled(box, Qt::KeepAspectRatio)
-                   : source)
-            : source.scaled(box, Qt::KeepAspectRatioByExpanding);
-        reader.setScaledSize(target);
-    }
-    return reader.read();
-}
 } // namespace
 
 NetworkImage::NetworkImage(QUrl url, QSize box, QString fallbackResource, QSize fallbackSize,
@@ -81,9 +52,7 @@ void NetworkImage::start()
         finished(QImage());
         return;
     }
-    QNetworkRequest request(m_url);
-    request.setTransferTimeout(60000);
-    m_reply = pictureManager().get(request);
+    m_reply = pictureNetwork().get(pictureRequest(m_url));
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > maxPictureBytes && m_reply)
             m_reply->abort();
@@ -103,7 +72,8 @@ void NetworkImage::start()
         const QSize box = m_box * devicePixelRatioF();
         const Fit fit = m_fit;
         QThreadPool::globalInstance()->start([self, data, box, fit] {
-            QImage image = decodeScaled(data, box, fit);
+            QImage image = decodePicture(
+                data, box, fit == Fit::contain ? PictureFit::contain : PictureFit::cover);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, image = std::move(image)]() mutable {

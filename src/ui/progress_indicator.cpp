@@ -15,7 +15,8 @@ CircularProgressIndicator::CircularProgressIndicator(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_phase = (m_phase + 1) % 1332; // one full cycle of the Material animation (~1.3 s)
+        // m_phase is in milliseconds: one full cycle of the Material animation takes 1.332 s.
+        m_phase = (m_phase + int(m_timer.interval())) % 1332;
         update();
     });
 }

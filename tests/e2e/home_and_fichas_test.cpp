@@ -263,4 +263,26 @@ TEST_F(SignedInTest, HomeTilesKeepTheirFullPictureWhileFourFit)
     }
 }
 
+TEST_F(SignedInTest, SheetSearchIconFailuresAndACancelledSave)
+{
+    portal.on("GET", "/velmoranes/get_fichas/FT",
+              FakeReply::json(200, R"([{"nombre":"FT-1.pdf","preview":"p"}])"));
+    portal.on("GET", "/velmoranes/get_fichas/ROTO", FakeReply::json(500, "{}"));
+    portal.on("GET", "/velmoranes/get_ficha/FT-1.pdf", FakeReply::bytes("%PDF"));
+    start();
+    click(button(u"Entrar Para Descargar: Fichas Técnicas"_s));
+    QTest::keyClicks(searchField(), u"FT"_s);
+    click(button(u"Buscar"_s)); // the icon searches like Enter does
+    ASSERT_TRUE(spinUntil([&] { return hasVisibleText(harness->page(), u"FT-1.pdf"_s); }));
+
+    dialogs->answers = {std::nullopt};
+    click(button(u"Descargar FT-1.pdf"_s));
+    EXPECT_TRUE(snackBarShows(u"Error al Guardar"_s));
+    EXPECT_TRUE(hasVisibleText(harness->page(), u"FT-1.pdf"_s)) << "the list stays";
+
+    search(u"ROTO"_s);
+    EXPECT_TRUE(snackBarShows(u"Noy hay fichas para ese modelo"_s));
+    EXPECT_FALSE(hasVisibleText(harness->page(), u"FT-1.pdf"_s)) << "a failed search clears it";
+}
+
 } // namespace

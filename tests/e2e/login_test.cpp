@@ -1,4 +1,5 @@
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/shared/infrastructure/services/key_value_storage_service_impl.h"
 #include "features/shared/widgets/custom_text_form_field.h"
 #include "support/core/await.h"
 #include "support/core/fake_portal.h"
@@ -153,6 +154,40 @@ TEST_F(LoginScreenTest, ClosingTheScreenDuringASignInIsSafe)
     harness.reset(); // the window and its screens go while the request is in flight
     spinFor(1200);
     EXPECT_EQ(portal.requestCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginScreenTest, AStoredSessionNeitherSignsInNorSendsAnythingBeforeEntrar)
+{
+    // What an earlier run left behind; this run still starts at the login screen.
+    await(shared::KeyValueStorageServiceImpl().setKeyValue<QString>(u"token"_s, u"tok-old"_s));
+    await(shared::KeyValueStorageServiceImpl().setKeyValue<QString>(u"role"_s, u"admin"_s));
+    harness = std::make_unique<AppHarness>(portal.baseUrl());
+    spinFor(200);
+    EXPECT_EQ(harness->location(), u"/login"_s);
+    EXPECT_EQ(portal.requestCount(), 0);
+}
+
+TEST_F(LoginScreenTest, BlanksBeforeTheFirstAttemptShowNothingAndEntrarComesBack)
+{
+    type(userField(), u"   "_s);
+    type(passwordField(), u"  "_s);
+    spinFor(50);
+    EXPECT_EQ(userField()->errorMessage(), std::nullopt) << "no message before the first attempt";
+    EXPECT_EQ(passwordField()->errorMessage(), std::nullopt);
+
+    FakeReply slow = FakeReply::json(401, R"({"detail":"No"})");
+    slow.delayMs = 200;
+    portal.on("POST", "/login/velmoranes", slow);
+    userField()->lineEdit()->clear();
+    passwordField()->lineEdit()->clear();
+    signIn(u"ana@x.mx"_s, u"pw"_s);
+    EXPECT_FALSE(entrar()->isEnabled()) << "disabled while the attempt runs";
+    EXPECT_TRUE(waitForSnackBar(u"No"_s));
+    EXPECT_TRUE(spinUntil([&] { return entrar()->isEnabled(); })) << "enabled again afterwards";
 }
 
 } // namespace

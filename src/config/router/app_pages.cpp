@@ -1,8 +1,14 @@
 #include "config/router/app_pages.h"
 
 #include "features/auth/presentation/screens/login_screen.h"
+#include "features/carga/presentation/screens/carga_fly_screen.h"
+#include "features/carga/presentation/screens/carga_img_screen.h"
+#include "features/carga/presentation/screens/carga_screen.h"
 #include "features/fichas/presentation/screens/docs_screen.h"
+#include "features/fichas/presentation/screens/donwload_flyers_screen.h"
+#include "features/fichas/presentation/screens/donwload_images_screen.h"
 #include "features/fichas/presentation/screens/download_fichas_screen.h"
+#include "features/fichas/presentation/screens/facturas_screen.h"
 #include "features/users/presentation/screens/create_user_screen.h"
 #include "features/users/presentation/screens/update_user_screen.h"
 #include "features/users/presentation/screens/users_screen.h"
@@ -34,6 +40,14 @@ const QHash<QString, ScreenFactory> &appScreens()
          [](const ScreenContext &c) -> QWidget * {
              return new fichas::DownloadFichasScreen(c.container);
          }},
+        {u"donwload_images_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadImagesScreen(c.container);
+         }},
+        {u"donwload_flyers_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::DownloadFlyersScreen(c.container);
+         }},
         {u"users_screen"_s,
          [](const ScreenContext &c) -> QWidget * {
              return new users::UsersScreen(c.container, c.router);
@@ -48,6 +62,22 @@ const QHash<QString, ScreenFactory> &appScreens()
              bool ok = false;
              const qint64 id = c.match.param(u"id"_s).toLongLong(&ok);
              return ok ? new users::UpdateUserScreen(c.container, id) : nullptr;
+         }},
+        {u"carga_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new carga::fichas::CargaScreen(c.container, c.router);
+         }},
+        {u"carga_screen_img"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new carga::imagenes::CargaImgScreen(c.container, c.router);
+         }},
+        {u"carga_screen_fly"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new carga::flyers::CargaFlyScreen(c.container, c.router);
+         }},
+        {u"facturas_screen"_s,
+         [](const ScreenContext &c) -> QWidget * {
+             return new fichas::facturas::FacturasScreen(c.container);
          }},
     };
     return screens;

@@ -63,6 +63,7 @@ struct RequestPlan
     Headers headers;
     BodyFactory send;
     bool toFile = false;
+    bool hasBody = false;
     qint64 maxBody = HttpClient::maxBodyBytes;
 };
 
@@ -135,6 +136,7 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
         if (hasControlCharacter(it.key()) || hasControlCharacter(it.value()))
             throw HttpError(HttpError::Kind::catchAll,
                             u"Encabezado con caracteres de control rechazado"_s);
+    bool hasBody = plan.hasBody;
     for (int hop = 0;; ++hop) {
         auto &manager = HttpClient::sharedManager();
         ReplyPtr reply(send(manager, makeRequest(url, headers), method));
@@ -237,18 +239,19 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
                 throw HttpError(HttpError::Kind::catchAll, u"Redirección no válida"_s);
             if (url.scheme() == u"https"_s && next.scheme() == u"http"_s)
                 throw HttpError(HttpError::Kind::catchAll, u"Redirección insegura rechazada"_s);
-            const bool keepsBody = (method == "POST" || method == "PUT")
-                && (result.status == 307 || result.status == 308);
-            // A form (a user name and password, say) never travels to another server.
-            if (keepsBody && !sameOrigin(url, next))
-                throw HttpError(HttpError::Kind::catchAll,
-                                u"Redirección de un envío a otro servidor rechazada"_s);
-            if (!sameOrigin(url, next))
-                headers.remove("Authorization");
-            if (result.status == 303
+            const bool toGet = result.status == 303
                 || ((result.status == 301 || result.status == 302) && method != "GET"
-                    && method != "HEAD")) {
+                    && method != "HEAD");
+            if (!sameOrigin(url, next)) {
+                // A body (an uploaded archive, a password) goes only where the user sent it.
+                if (hasBody && !toGet)
+                    throw HttpError(HttpError::Kind::catchAll,
+                                    u"Redirección a otro servidor rechazada"_s);
+                headers.remove("Authorization");
+            }
+            if (toGet) {
                 method = "GET";
+                hasBody = false;
                 send = [](QNetworkAccessManager &m, const QNetworkRequest &r, const QByteArray &) {
                     return m.get(r);
                 };
@@ -322,6 +325,17 @@ BodyFactory noBody()
             return m.deleteResource(r);
         return m.sendCustomRequest(r, method);
     };
+}
+
+// A name or file name inside a quoted Content-Disposition parameter, escaped the way browsers
+// send form data: a quote or a line break must not end the value or start a header of its own.
+QByteArray quotedFormValue(const QString &value)
+{
+    QByteArray out = value.toUtf8();
+    out.replace('"', "%22");
+    out.replace('\r', "%0D");
+    out.replace('\n', "%0A");
+    return out;
 }
 
 QByteArray jsonBytes(const QJsonValue &value)
@@ -419,32 +433,36 @@ QCoro::Task<Response> HttpClient::del(QString path, Headers headers)
 
 QCoro::Task<Response> HttpClient::postJson(QString path, QJsonValue body, Headers headers)
 {
-    RequestPlan plan {"POST", resolve(path), std::move(headers),
-                      bytesBody(jsonBytes(body), "application/json"), false};
+    RequestPlan plan {
+        "POST", resolve(path), std::move(headers), bytesBody(jsonBytes(body), "application/json"),
+        false,  true};
     RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<Response> HttpClient::putJson(QString path, QJsonValue body, Headers headers)
 {
-    RequestPlan plan {"PUT", resolve(path), std::move(headers),
-                      bytesBody(jsonBytes(body), "application/json"), false};
+    RequestPlan plan {
+        "PUT", resolve(path), std::move(headers), bytesBody(jsonBytes(body), "application/json"),
+        false, true};
     RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<Response> HttpClient::postJsonBytes(QString path, QByteArray json, Headers headers)
 {
-    RequestPlan plan {"POST", resolve(path), std::move(headers),
-                      bytesBody(std::move(json), "application/json"), false};
+    RequestPlan plan {
+        "POST", resolve(path), std::move(headers), bytesBody(std::move(json), "application/json"),
+        false,  true};
     RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
 
 QCoro::Task<Response> HttpClient::putJsonBytes(QString path, QByteArray json, Headers headers)
 {
-    RequestPlan plan {"PUT", resolve(path), std::move(headers),
-                      bytesBody(std::move(json), "application/json"), false};
+    RequestPlan plan {
+        "PUT", resolve(path), std::move(headers), bytesBody(std::move(json), "application/json"),
+        false, true};
     RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }
@@ -457,16 +475,16 @@ QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> f
         auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (const auto &field : fields) {
             QHttpPart part;
-            QByteArray disposition = "form-data; name=\"" + field.name.toUtf8() + "\"";
+            QByteArray disposition = "form-data; name=\"" + quotedFormValue(field.name) + "\"";
             if (field.filePath.isEmpty()) {
                 part.setBody(field.value.toUtf8());
             } else {
-                disposition += "; filename=\"" + field.fileName.toUtf8() + "\"";
+                disposition += "; filename=\"" + quotedFormValue(field.fileName) + "\"";
                 part.setHeader(QNetworkRequest::ContentTypeHeader, field.contentType);
                 auto *file = new QFile(field.filePath, multipart);
                 if (!file->open(QIODevice::ReadOnly)) {
                     delete multipart;
-                    throw std::runtime_error("the file to upload cannot be opened");
+                    throw LocalFileError("the file to upload cannot be opened");
                 }
                 part.setBodyDevice(file); // streamed, never loaded whole
             }
@@ -477,7 +495,7 @@ QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> f
         multipart->setParent(reply);
         return reply;
     };
-    RequestPlan plan {"POST", resolve(path), std::move(headers), std::move(send), false};
+    RequestPlan plan {"POST", resolve(path), std::move(headers), std::move(send), false, true};
     RawResult raw = co_await perform(std::move(plan));
     co_return decode(std::move(raw));
 }

@@ -48,7 +48,7 @@ struct FormField
         return {std::move(name), std::move(value), {}, {}, {}};
     }
     static FormField file(QString name, QString path, QString fileName,
-                          QByteArray type = "application/zip")
+                          QByteArray type = "application/octet-stream")
     {
         return {std::move(name), {}, std::move(path), std::move(fileName), std::move(type)};
     }
@@ -97,6 +97,8 @@ public:
     // For bodies whose key order matters (QJsonObject sorts its keys): `json` is sent as it is.
     QCoro::Task<Response> postJsonBytes(QString path, QByteArray json, Headers headers = {});
     QCoro::Task<Response> putJsonBytes(QString path, QByteArray json, Headers headers = {});
+    // File parts stream from disk while the body is sent (a file that cannot be opened throws
+    // LocalFileError before anything is sent).
     QCoro::Task<Response> postMultipart(QString path, QList<FormField> fields,
                                         Headers headers = {});
     // GET whose body streams into a temporary file (constant memory), complete and length-checked.

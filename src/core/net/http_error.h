@@ -53,6 +53,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A local file that a request should send could not be opened or read.
+class LocalFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A value that cannot travel as one path segment (only dots): refused before any request.
 class InvalidPathValue : public std::runtime_error
 {

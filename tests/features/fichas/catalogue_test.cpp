@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -61,6 +63,54 @@ TEST_F(CatalogueTest, EveryOperationRequestsItsPathWithTheBearer)
     const int before = portal.requestCount();
     EXPECT_TRUE(await(repository.getFichas(u"tk"_s, u".."_s)).isEmpty());
     EXPECT_EQ(portal.requestCount(), before) << "a dots-only value is refused before any request";
+}
+
+TEST_F(CatalogueTest, DownloadAndPreviewAddresses)
+{
+    portal.setHandler([](const RawRequest &) { return FakeReply::bytes("data"); });
+    struct Download
+    {
+        std::function<QCoro::Task<bool>()> run;
+        QByteArray target;
+        QString savedAs;
+    };
+    const Download downloads[] = {
+        {[&] { return repository.downloadPdf(u"tk"_s, u"03"_s, u"07"_s, u"A 1203"_s); },
+         "/velmoranes/get_factura_pdf/03/07/A%201203", u"A 1203.pdf"_s},
+        {[&] { return repository.downloadImagenes(u"tk"_s, u"IMG 1.jpg"_s); },
+         "/velmoranes/get_imagen/IMG%201.jpg", u"IMG 1.jpg"_s},
+        {[&] { return repository.downloadFlyers(u"tk"_s, u"FLY#1.pdf"_s); },
+         "/velmoranes/get_flyer/FLY%231.pdf", u"FLY#1.pdf"_s},
+        // A name with a folder part travels whole and is saved under its last component.
+        {[&] { return repository.download(u"tk"_s, u"lineas/2024/FT-9.pdf"_s); },
+         "/velmoranes/get_ficha/lineas%2F2024%2FFT-9.pdf", u"FT-9.pdf"_s},
+    };
+    for (const auto &d : downloads) {
+        dialogs->answers = {folder.path()};
+        EXPECT_TRUE(await(d.run())) << d.target.constData();
+        EXPECT_EQ(lastTarget(), d.target);
+        EXPECT_EQ(portal.requests().last().header("authorization"), "Bearer tk");
+        EXPECT_EQ(readFile(folder.filePath(d.savedAs)), "data") << d.target.constData();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4) << "nothing in a subfolder";
+
+    const QUrl configured = net::apiBaseUrl();
+    net::setApiBaseUrl(QUrl(u"http://portal.example/api/"_s));
+    const struct
+    {
+        QUrl url;
+        const char *expected;
+    } previews[] = {
+        {fichaPreviewUrl(u"FT 1.png"_s),
+         "http://portal.example/api/velmoranes/get_preview/FT%201.png"},
+        {imagenPreviewUrl(u"a/b.png"_s),
+         "http://portal.example/api/velmoranes/get_imagen/a%2Fb.png"},
+        {flyerPreviewUrl(u"f?.png"_s),
+         "http://portal.example/api/velmoranes/get_flyer_preview/f%3F.png"},
+    };
+    for (const auto &p : previews)
+        EXPECT_EQ(p.url.toEncoded(), QByteArray(p.expected));
+    net::setApiBaseUrl(configured);
 }
 
 TEST_F(CatalogueTest, MappersAreStrictAndListsAreEmptyOnAnyFailure)

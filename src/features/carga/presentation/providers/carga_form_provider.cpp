@@ -1,0 +1,27 @@
+#include "features/carga/presentation/providers/carga_form_provider.h"
+
+#include "features/carga/presentation/providers/carga_provider.h"
+
+namespace carga::fichas {
+
+CargaFormNotifier::CargaFormNotifier(Carga carga)
+    : StateNotifier(CargaFormState {})
+    , m_carga(std::move(carga))
+{ }
+
+QCoro::Task<void> CargaFormNotifier::onCargaSubmit()
+{
+    auto self = sharedSelf<CargaFormNotifier>();
+    auto upload = self->m_carga();
+    co_await std::move(upload);
+}
+
+const state::Provider<CargaFormNotifier> cargaFormProvider
+    = state::Provider<CargaFormNotifier>::autoDispose(
+        [](state::Ref &ref) {
+            std::shared_ptr<CargaNotifier> holder = ref.watch(cargaProvider);
+            return std::make_shared<CargaFormNotifier>([holder] { return holder->carga(); });
+        },
+        "cargaFormProvider");
+
+} // namespace carga::fichas
