@@ -42,8 +42,8 @@ QByteArray userJson(qint64 id, const QString &email, const QString &role)
         .toJson(QJsonDocument::Compact);
 }
 
-// Whether each Tab stop comes after the one before it in reading order: below it, or on the same
-// line and to its right.
+// Whether each Tab stop comes after the one before it in reading order: below it, on the same
+// line and to its right, or inside it (a scrolling region, then the controls in it).
 QString readingOrderFault(const QList<QWidget *> &stops)
 {
     for (qsizetype i = 1; i < stops.size(); ++i) {
@@ -52,7 +52,8 @@ QString readingOrderFault(const QList<QWidget *> &stops)
         const bool below = b.top() >= a.bottom();
         const bool sameLineRight
             = b.top() < a.bottom() && a.top() < b.bottom() && b.left() >= a.right();
-        if (!below && !sameLineRight)
+        const bool inside = stops[i - 1]->isAncestorOf(stops[i]);
+        if (!below && !sameLineRight && !inside)
             return accessibleName(stops[i - 1]) + u" -> "_s + accessibleName(stops[i]);
     }
     return {};
@@ -98,6 +99,16 @@ public:
             return FakeReply::json(200, users.value(1));
         if (r.method == "DELETE" && r.target.startsWith("/users/delete_portal/"))
             return FakeReply::json(200, R"({"detail":"Usuario eliminado"})");
+        if (key == "GET /velmoranes/get_flyers?limit=10&offset=0"
+            || key == "GET /velmoranes/get_flyers")
+            return FakeReply::json(200,
+                                   R"([{"nombre":"F1.pdf","preview":"f1.png"},)"
+                                   R"({"nombre":"F2.pdf","preview":"f2.png"}])");
+        if (key == "GET /velmoranes/get_facturas/AAA010101AA1/todos")
+            return FakeReply::json(200,
+                                   R"([{"cve_factu":"A","no_fac":"1203",)"
+                                   R"("falta_fac":"2024-03-07","total_fac":1234.5,)"
+                                   R"("status_fac":"Pagada"}])");
         return FakeReply::json(404, "{}");
     }
 
@@ -158,8 +169,14 @@ TEST_F(KeyboardTest, EveryScreenReachedByNavigationHasItsFocusTabOrderAndMenuKey
             t.harness->router().go(location);
         };
     };
+    // Pushed from the home page, as its tiles do (the edit page from the users list).
     const auto push = [](const QString &location) {
         return [location](KeyboardTest &t) {
+            if (!location.startsWith(u"/users/"_s)) {
+                while (t.harness->router().canPop())
+                    t.harness->router().pop();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
             t.harness->router().push(location);
         };
     };
@@ -171,8 +188,45 @@ TEST_F(KeyboardTest, EveryScreenReachedByNavigationHasItsFocusTabOrderAndMenuKey
          u"Modelo a buscar"_s,
          {u"Atrás"_s, u"Cerrar sesión"_s, u"Buscar"_s, u"Modelo a buscar"_s},
          u""_s},
+        {"image search, pushed",
+         push(u"/download-images"_s),
+         u"/download-images"_s,
+         u"Modelo a buscar"_s,
+         {u"Atrás"_s, u"Cerrar sesión"_s, u"Modelo a buscar"_s},
+         u""_s},
+        {"flyer gallery, pushed",
+         push(u"/download-flyers"_s),
+         u"/download-flyers"_s,
+         u""_s,
+         {u"Atrás"_s, u"Cerrar sesión"_s, u"Flyers"_s, u"Descargar F1.pdf"_s,
+          u"Descargar F2.pdf"_s},
+         u""_s},
+        {"invoices, pushed",
+         push(u"/facturas"_s),
+         u"/facturas"_s,
+         u""_s,
+         {u"Atrás"_s, u"Cerrar sesión"_s, u"Mes"_s, u"Facturas"_s},
+         u""_s},
         {"home again, popped", [](KeyboardTest &t) { t.harness->router().pop(); }, u"/home"_s,
          u""_s, homeTabs, u"Home"_s},
+        {"sheet uploads",
+         go(u"/carga"_s),
+         u"/carga"_s,
+         u""_s,
+         {u"Abrir menú"_s, u"Cerrar sesión"_s, u"Subir Archivos"_s},
+         u"Carga Fichas"_s},
+        {"image uploads",
+         go(u"/carga-img"_s),
+         u"/carga-img"_s,
+         u""_s,
+         {u"Abrir menú"_s, u"Cerrar sesión"_s, u"Subir Archivos"_s},
+         u"Carga Imagenes"_s},
+        {"flyer administration",
+         go(u"/carga-fly"_s),
+         u"/carga-fly"_s,
+         u""_s,
+         {u"Abrir menú"_s, u"Subir Flyers"_s, u"Flyers"_s},
+         u"Carga Flyers"_s},
         {"users list",
          go(u"/users"_s),
          u"/users"_s,
@@ -211,12 +265,14 @@ TEST_F(KeyboardTest, EveryScreenReachedByNavigationHasItsFocusTabOrderAndMenuKey
         SCOPED_TRACE(a.what);
         a.navigate(*this);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(at(a.location));
+        ASSERT_TRUE(at(a.location)) << harness->location().toStdString();
         if (a.focus.isEmpty())
             EXPECT_TRUE(spinUntil([&] { return focused() == page(); }, 3000))
                 << focusedName().toStdString();
         else
             EXPECT_TRUE(focusIs(a.focus)) << focusedName().toStdString();
+        // Lists that arrive from the portal add their stops a moment later.
+        spinUntil([&] { return tabOrder(page()) == a.tabOrder; }, 3000);
         EXPECT_EQ(tabOrder(page()), a.tabOrder);
         EXPECT_EQ(readingOrderFault(ui::tabStops(page())), QString());
 

@@ -11,6 +11,8 @@ ResultList::ResultList(QWidget *parent)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own: it scrolls to whichever download button Tab reaches.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(this);
     m_rows = new QVBoxLayout(content);

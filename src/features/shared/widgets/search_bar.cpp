@@ -25,6 +25,8 @@ SearchBar::SearchBar(const QString &hint, SearchIcon icon, QWidget *parent)
         auto *search = new ui::IconButton(ui::icons::search, u"Buscar"_s, this);
         connect(search, &QAbstractButton::clicked, this, &SearchBar::submitted);
         layout->addWidget(search);
+        // Tab as the bar reads: the button at the start, then the field.
+        QWidget::setTabOrder(search, m_edit);
     } else {
         // Same room as the button, so both bars line their text up alike.
         auto *picture = new QLabel(this);

@@ -121,6 +121,7 @@ public:
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(u"Flyers"_s);
         viewport()->setAutoFillBackground(false);
         verticalScrollBar()->setSingleStep(40);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
