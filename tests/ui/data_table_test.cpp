@@ -5,7 +5,9 @@
 #include "ui/icons.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +108,30 @@ TEST_F(DataTableTest, ActionCellsWorkWithMouseAndKeysOnlyWhenEnabled)
     table->setCurrentIndex(model.index(0, 0));
     QTest::keyClick(table, Qt::Key_Return);
     EXPECT_EQ(triggered.count(), 2);
+}
+
+TEST_F(DataTableTest, TabStopsAtEnabledActionCellsOnlyAndThenLeaves)
+{
+    // Buttons around the table, as on a page: before, the table, after.
+    auto *before = new QPushButton(u"Antes"_s, &window);
+    auto *after = new QPushButton(u"Después"_s, &window);
+    QWidget::setTabOrder(before, table);
+    QWidget::setTabOrder(table, after);
+    before->show();
+    after->show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->currentIndex(), model.index(0, 1)) << "lands on the first button";
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "the second row's button is disabled: no stop there";
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->currentIndex(), model.index(0, 1)) << "the last enabled button";
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
 }
 
 TEST_F(DataTableTest, ActionColumnsKeepTheirButtonWidthAndTextColumnsShareTheRest)

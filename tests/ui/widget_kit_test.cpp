@@ -4,13 +4,16 @@
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
 #include "ui/file_dialogs.h"
+#include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigation_drawer.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -105,6 +108,90 @@ TEST_F(WidgetKit, InteractiveControlsCarrySpanishNames)
     ui::FilledButton button(u"Entrar"_s, &window);
     EXPECT_EQ(button.text(), u"Entrar"_s);
     EXPECT_GT(button.sizeHint().width(), button.fontMetrics().horizontalAdvance(u"Entrar"_s));
+}
+
+TEST_F(WidgetKit, TheBarsLeadingPlacePrefersItsOwnWidgetThenBackThenMenu)
+{
+    struct Case
+    {
+        bool custom, back, menu;
+        bool backShown, menuShown;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false}, {false, false, true, false, true},
+        {false, true, true, true, false},    {true, false, true, false, false},
+        {true, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        ui::AppBar bar(&window);
+        if (c.custom)
+            bar.setLeading(new QLabel(u"Logo"_s));
+        if (c.back)
+            bar.setBackAction([] {});
+        if (c.menu)
+            bar.setMenuAction([] {});
+        EXPECT_EQ(bar.backButton() != nullptr, c.backShown) << c.custom << c.back << c.menu;
+        EXPECT_EQ(bar.menuButton() != nullptr, c.menuShown) << c.custom << c.back << c.menu;
+    }
+
+    // A drawer given to a page frame brings the menu button, named and working.
+    ui::Scaffold page(&window);
+    page.appBar()->setTitle(u"Usuarios"_s);
+    page.setDrawer(new QLabel(u"Menú"_s));
+    page.setGeometry(window.rect());
+    page.show();
+    ASSERT_NE(page.appBar()->menuButton(), nullptr);
+    EXPECT_EQ(page.appBar()->menuButton()->accessibleName(), u"Abrir menú"_s);
+    EXPECT_EQ(page.appBar()->menuButton()->toolTip(), u"Abrir menú"_s);
+    click(page.appBar()->menuButton());
+    EXPECT_TRUE(page.isDrawerOpen());
+}
+
+TEST_F(WidgetKit, KitButtonsClickOnEnterReturnAndSpaceOnce)
+{
+    ui::FilledButton filled(u"Entrar"_s, &window);
+    ui::TextButton text(u"Cancelar"_s, &window);
+    ui::IconButton icon(ui::icons::logout, u"Cerrar sesión"_s, &window);
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int clicks;
+    };
+    const Key keys[] = {{Qt::Key_Return, {}, 1},
+                        {Qt::Key_Enter, Qt::KeypadModifier, 1},
+                        {Qt::Key_Space, {}, 1},
+                        {Qt::Key_Return, Qt::ControlModifier, 0},
+                        {Qt::Key_A, {}, 0}};
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *> {&filled, &text, &icon}) {
+        int clicks = 0;
+        QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+        for (const Key &k : keys) {
+            clicks = 0;
+            QTest::keyClick(button, k.key, k.modifiers);
+            EXPECT_EQ(clicks, k.clicks) << button->text().toStdString() << " " << k.key;
+        }
+        // A held Enter presses once, not once per repeat.
+        clicks = 0;
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
+        QApplication::sendEvent(button, &held);
+        EXPECT_EQ(clicks, 0);
+    }
+}
+
+TEST_F(WidgetKit, SnackBarNeverTakesTheFocus)
+{
+    ui::SnackBarHost host(&window);
+    auto *field = new QLineEdit(&window);
+    field->show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    host.showMessage(u"Archivo Guardado"_s);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(host.isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), &host);
 }
 
 } // namespace
