@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     for (const QChar c : *safe) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || u == u'/' || u == u'\\' || u == u'<' || u == u'>'
-            || u == u':' || u == u'"' || u == u'|' || u == u'?' || u == u'*')
+        if (u < 0x20 || u == 0x7f || u == u'/' || u == u'\\' || u == u'<' || u == u'>' || u == u':'
+            || u == u'"' || u == u'|' || u == u'?' || u == u'*')
             std::abort();
     }
     if (safe->endsWith(u'.') || safe->endsWith(u' '))

@@ -22,8 +22,7 @@ void mapEverything(const QJsonValue &value)
     const auto attempt = [](auto &&map) {
         try {
             map();
-        } catch (const net::MappingError &) {
-        }
+        } catch (const net::MappingError &) { }
     };
     attempt([&] { (void)auth::UserMapper::userJsonToEntity(object); });
     attempt([&] { (void)fichas::FichaMapper::fichaJsontoEntity(object); });
@@ -52,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         (void)net::detailOf(body);
     } catch (const net::PlainFailure &) {
-    } catch (const net::MalformedJsonBody &) {
-    }
+    } catch (const net::MalformedJsonBody &) { }
     return 0;
 }

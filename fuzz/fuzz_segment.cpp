@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString value
-        = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString value = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     QString encoded;
     try {
         encoded = net::HttpClient::segment(value);
