@@ -6,6 +6,8 @@
 # The pictures end up in <target>'s resources as ":/assets/images/<name>.png".
 # Alternatively portal_render_assets(<out_var>) renders them and sets <out_var>
 # to a generated .qrc (prefix "/", alias "assets/images/<name>.png").
+# portal_render_icon(<out_var>) renders the application icon (assets/images/src/orvel_icon.svg)
+# into a multi-size Windows .ico and sets <out_var> to its path.
 
 get_filename_component(PORTAL_ASSETS_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(PORTAL_ASSETS_SOURCE_DIR "${PORTAL_ASSETS_SOURCE_DIR}" CACHE INTERNAL "")
@@ -23,6 +25,7 @@ set(PORTAL_IMAGES
     promo 540 540
     documentos 540 540
     no-image 500 500
+    orvel_icon 256 256
     CACHE INTERNAL "")
 
 # Defines the svg2png tool and one render rule per picture (only once per build tree);
@@ -90,4 +93,28 @@ function(portal_render_assets out_var)
     CONTENT "<RCC>\n  <qresource prefix=\"/\">\n${entries}  </qresource>\n</RCC>\n"
     @ONLY)
   set(${out_var} "${qrc}" PARENT_SCOPE)
+endfunction()
+
+# Renders orvel_icon.svg into "<build>/assets/orvel-portal.ico" with the sizes Windows shows
+# (title bar, taskbar, Explorer views, installer); sets <out_var> to the file. The target that
+# uses it should depend on portal_icon_ico.
+function(portal_render_icon out_var)
+  set(ico "${CMAKE_BINARY_DIR}/assets/orvel-portal.ico")
+  if(NOT TARGET portal_icon_ico)
+    add_executable(svg2ico "${PORTAL_ASSETS_SOURCE_DIR}/tools/svg2ico/main.cpp")
+    target_link_libraries(svg2ico PRIVATE Qt6::Gui Qt6::Svg)
+    if(COMMAND portal_strict)
+      portal_strict(svg2ico)
+    endif()
+    set(svg "${PORTAL_ASSETS_SOURCE_DIR}/assets/images/src/orvel_icon.svg")
+    add_custom_command(
+      OUTPUT "${ico}"
+      COMMAND svg2ico "${svg}" "${ico}" 16 20 24 32 40 48 64 256
+      DEPENDS "${svg}" svg2ico
+      COMMENT "Rendering orvel-portal.ico"
+      VERBATIM)
+    add_custom_target(portal_icon_ico DEPENDS "${ico}")
+    set_source_files_properties("${ico}" PROPERTIES GENERATED TRUE)
+  endif()
+  set(${out_var} "${ico}" PARENT_SCOPE)
 endfunction()

@@ -9,7 +9,8 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcpp-httplib-dev libssl-dev libzip-dev
-  fonts-roboto fonts-material-design-icons-iconfont
+  # a system font for the demo server's drawn sample documents (the client embeds its own fonts)
+  fonts-dejavu-core
   xvfb xauth imagemagick curl time python3 bc
 )
 

@@ -79,6 +79,12 @@ QImage previewFor(Kind kind, const QString &nombre, const QString &path)
     return {};
 }
 
+// Names in refusals stay readable however long the archive made them.
+QString shortened(const QString &name)
+{
+    return name.size() > 80 ? name.left(80) + u'…' : name;
+}
+
 bool moveReplacing(const QString &from, const QString &to)
 {
     std::error_code error;
@@ -136,7 +142,10 @@ bool Catalogue::isPreviewName(const QString &name)
 
 bool Catalogue::isSafeName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(u'.') || name.toUtf8().size() > 255)
+    // The preview sits beside it under a longer name, and both must fit the file system's
+    // 255-byte limit.
+    if (name.isEmpty() || name.startsWith(u'.')
+        || name.toUtf8().size() > 255 - kPreviewSuffix.toUtf8().size())
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar ch) {
         return ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch.unicode() == 0x7F;
@@ -263,10 +272,15 @@ ImportResult Catalogue::import(Kind kind, const std::vector<QString> &archivePat
                         {}};
             }
             if (!isSafeName(entry.fileName) || isPreviewName(entry.fileName))
-                return {400, u"Nombre de archivo no permitido: %1"_s.arg(entry.fileName), {}};
+                return {400,
+                        u"Nombre de archivo no permitido: %1"_s.arg(shortened(entry.fileName)),
+                        {}};
             if (seen.contains(entry.fileName))
                 return {400, u"El archivo %1 aparece dos veces"_s.arg(entry.fileName), {}};
             seen.insert(entry.fileName);
+            // Declared sizes come from the sender: a sum that would wrap is simply too large.
+            if (entry.size > kMaxImportBytes - total)
+                return {400, u"El contenido del ZIP es demasiado grande"_s, {}};
             total += entry.size;
             planned.push_back({archive.get(), entry});
         }
@@ -274,12 +288,16 @@ ImportResult Catalogue::import(Kind kind, const std::vector<QString> &archivePat
     }
     if (planned.empty())
         return {400, u"El archivo ZIP no contiene archivos"_s, {}};
-    if (total > kMaxImportBytes)
-        return {400, u"El contenido del ZIP es demasiado grande"_s, {}};
     const QStorageInfo storage(m_root);
-    if (storage.isValid()
-        && storage.bytesAvailable() < static_cast<qint64>(total) + kFreeSpaceMargin)
+    const quint64 available = storage.isValid() && storage.bytesAvailable() > kFreeSpaceMargin
+        ? static_cast<quint64>(storage.bytesAvailable() - kFreeSpaceMargin)
+        : 0;
+    if (storage.isValid() && available < total)
         return {507, u"No hay espacio suficiente en el servidor"_s, {}};
+    // What is written counts, not what was declared: extraction stops at whichever limit is
+    // nearer, the size cap or the free space.
+    const bool diskIsTheLimit = storage.isValid() && available < kMaxImportBytes;
+    quint64 budget = diskIsTheLimit ? available : kMaxImportBytes;
 
     // Extract next to the catalogue (same file system), then move everything in at once.
     QTemporaryDir staging(scratchDir() + u"/import-XXXXXX"_s);
@@ -289,8 +307,19 @@ ImportResult Catalogue::import(Kind kind, const std::vector<QString> &archivePat
     for (const Planned &item : planned) {
         QString error;
         const QString target = staging.filePath(item.entry.fileName);
-        if (!item.archive->extract(item.entry, target, &error))
+        switch (item.archive->extract(item.entry, target, &budget, &error)) {
+        case ZipArchive::Extracted::Ok:
+            break;
+        case ZipArchive::Extracted::Damaged:
             return {400, error, {}};
+        case ZipArchive::Extracted::OverBudget:
+            if (diskIsTheLimit)
+                return {507, u"No hay espacio suficiente en el servidor"_s, {}};
+            return {400, u"El contenido del ZIP es demasiado grande"_s, {}};
+        case ZipArchive::Extracted::WriteFailed:
+            // Staging is next to the catalogue, on our own disk: a full disk is what fails there.
+            return {507, u"No hay espacio suficiente en el servidor"_s, {}};
+        }
         const QImage preview = previewFor(kind, item.entry.fileName, target);
         if (preview.isNull()
             || !preview.save(staging.filePath(previewName(item.entry.fileName)), "PNG"))

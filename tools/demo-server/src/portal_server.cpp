@@ -10,8 +10,10 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +22,17 @@ namespace demo {
 namespace {
 
 constexpr std::size_t kMaxFormBytes = 64 * 1024;
-constexpr std::size_t kMaxUploadBytes = 16ULL * 1024 * 1024 * 1024;
+// An archive cannot usefully be larger than the content the catalogue accepts from it.
+constexpr std::size_t kMaxUploadBytes = 8ULL * 1024 * 1024 * 1024;
+// Refused requests: this much of a body is read so the client sees the answer; past it, or past
+// the time, the connection is closed instead.
+constexpr std::size_t kMaxDrainBytes = 64 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(2);
+// Forms and JSON bodies are small: one that trickles in is a client holding a worker.
+constexpr auto kSmallBodyTime = std::chrono::seconds(15);
+// Enough workers that a handful of slow or stalled clients leave plenty for everyone else.
+constexpr std::size_t kWorkers = 64;
+constexpr time_t kReadTimeoutSeconds = 5;
 constexpr std::size_t kFileChunk = 64 * 1024;
 constexpr int kMaxPageSize = 100;
 
@@ -77,6 +89,8 @@ QString statusText(int status)
         return u"No encontrado"_s;
     case 405:
         return u"Metodo no permitido"_s;
+    case 408:
+        return u"El envio tardo demasiado"_s;
     case 413:
         return u"El contenido es demasiado grande"_s;
     default:
@@ -84,11 +98,56 @@ QString statusText(int status)
     }
 }
 
+bool isChunked(const httplib::Request &req)
+{
+    return req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+}
+
+std::uint64_t declaredLength(const httplib::Request &req)
+{
+    return req.has_header("Content-Length") ? req.get_header_value<uint64_t>("Content-Length") : 0;
+}
+
 bool hasBody(const httplib::Request &req)
 {
-    if (req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos)
-        return true;
-    return req.has_header("Content-Length") && req.get_header_value<uint64_t>("Content-Length") > 0;
+    return isChunked(req) || declaredLength(req) > 0;
+}
+
+// httplib keeps a connection open after any answer; it only closes one whose answer fails to be
+// written. An answer whose body comes from a provider that reports failure after writing all of
+// it is delivered whole and then ends the connection, so no unread body is taken for a request.
+void closeAfterAnswer(httplib::Response &res)
+{
+    if (res.body.empty())
+        return;
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.set_content_provider(
+        body->size(), type.empty() ? kJson : type.c_str(),
+        [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            sink.write(body->data() + offset, length);
+            return false;
+        });
+}
+
+// Bytes outside printable ASCII as %XX, so a request line cannot forge or rewrite log lines.
+std::string escapeForLog(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte > 0x20 && byte < 0x7F) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
 }
 
 std::optional<qint64> parseId(const QString &text)
@@ -163,6 +222,12 @@ PortalServer::PortalServer(UserStore &users, Catalogue &catalogue, InvoiceBook &
     // Without it every small answer waits for the peer's delayed ACK.
     m_server.set_tcp_nodelay(true);
     m_server.set_payload_max_length(kMaxUploadBytes);
+    m_server.new_task_queue = [] {
+        return new httplib::ThreadPool(kWorkers);
+    };
+    m_server.set_read_timeout(kReadTimeoutSeconds, 0);
+    m_server.set_write_timeout(kReadTimeoutSeconds, 0);
+    m_server.set_keep_alive_timeout(kReadTimeoutSeconds);
 
     // Every method goes through our own router. Bodies are read through the content reader so
     // each handler decides how much it accepts, and nothing is buffered before access is checked.
@@ -203,9 +268,9 @@ PortalServer::PortalServer(UserStore &users, Catalogue &catalogue, InvoiceBook &
         });
     // One line per request; never headers or bodies, which carry tokens and passwords.
     m_server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-        const std::string target = http::loggableTarget(req.target);
-        std::fprintf(stderr, "%s %s %s %d\n", req.remote_addr.c_str(), req.method.c_str(),
-                     target.c_str(), res.status);
+        const std::string target = escapeForLog(http::loggableTarget(req.target));
+        std::fprintf(stderr, "%s %s %s %d\n", escapeForLog(req.remote_addr).c_str(),
+                     escapeForLog(req.method).c_str(), target.c_str(), res.status);
     });
 }
 
@@ -229,11 +294,16 @@ void PortalServer::stop()
 void PortalServer::dispatch(const std::string &method, const httplib::Request &req,
                             httplib::Response &res, const httplib::ContentReader *reader)
 {
-    Call call {req, res, reader, {}, std::nullopt};
+    Call call {req, res, reader, {}, std::nullopt, {}};
+    const auto finish = [this, &call] {
+        drainBody(call);
+        if (call.closeConnection)
+            closeAfterAnswer(call.res);
+    };
     const auto segments = http::pathSegments(req.target);
     if (!segments) {
         sendDetail(res, 400, u"Ruta invalida"_s);
-        drainBody(call);
+        finish();
         return;
     }
     const Route *found = nullptr;
@@ -256,24 +326,25 @@ void PortalServer::dispatch(const std::string &method, const httplib::Request &r
     if (!found) {
         sendDetail(res, otherMethod ? 405 : 404,
                    otherMethod ? u"Metodo no permitido"_s : u"No encontrado"_s);
-        drainBody(call);
+        finish();
         return;
     }
     for (std::size_t i = 0; i < segments->size(); ++i) {
         if (found->pattern[i] == u"*")
             call.args.push_back((*segments)[i]);
     }
+    // Who is asking is settled before a single byte of the body is read.
     if (found->access != Access::Public && !requireUser(call)) {
-        drainBody(call);
+        finish();
         return;
     }
     if (found->access == Access::Staff && !call.user->isStaff()) {
-        sendUnauthorized(res, u"No tienes permisos para realizar esta accion"_s);
-        drainBody(call);
+        sendDetail(res, 403, u"No tienes permisos para realizar esta accion"_s);
+        finish();
         return;
     }
     (this->*(found->handler))(call);
-    drainBody(call);
+    finish();
 }
 
 bool PortalServer::requireUser(Call &call)
@@ -289,6 +360,7 @@ bool PortalServer::requireUser(Call &call)
     }
     const QString token = QString::fromUtf8(header.substr(scheme.size())).trimmed();
     call.user = m_users.userForToken(token);
+    call.token = token;
     if (!call.user) {
         sendUnauthorized(call.res, u"Token invalido o expirado, inicia sesion de nuevo"_s);
         return false;
@@ -296,37 +368,70 @@ bool PortalServer::requireUser(Call &call)
     return true;
 }
 
-bool PortalServer::readBody(Call &call, std::string *body, std::size_t limit)
+bool PortalServer::refuseDeclaredLength(Call &call, std::uint64_t limit)
+{
+    if (declaredLength(call.req) <= limit)
+        return false;
+    // Never read a body we are going to refuse anyway.
+    call.bodyConsumed = true;
+    call.closeConnection = true;
+    sendDetail(call.res, 413, statusText(413));
+    return true;
+}
+
+int PortalServer::readBody(Call &call, std::string *body, std::size_t limit)
 {
     if (call.req.is_multipart_form_data())
-        return false; // this endpoint takes a plain body; drainBody() discards the parts
+        return 400; // this endpoint takes a plain body; drainBody() discards the parts
+    if (refuseDeclaredLength(call, limit))
+        return 413;
     call.bodyConsumed = true;
     if (!call.reader || !hasBody(call.req))
-        return true;
-    bool tooLarge = false;
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + kSmallBodyTime;
+    int status = 0;
     const bool ok = (*call.reader)([&](const char *data, std::size_t length) {
-        if (body->size() + length > limit) {
-            tooLarge = true;
+        if (body->size() + length > limit)
+            status = 413;
+        else if (std::chrono::steady_clock::now() > deadline)
+            status = 408;
+        if (status != 0)
             return false;
-        }
         body->append(data, length);
         return true;
     });
-    return ok && !tooLarge;
+    if (ok && status == 0)
+        return 0;
+    call.closeConnection = true;
+    return status != 0 ? status : 400;
 }
 
 void PortalServer::drainBody(Call &call)
 {
-    // Read what the client is still sending, so it gets to see our answer instead of a reset.
+    // Read what the client is still sending, so it gets to see our answer instead of a reset; but
+    // only a little, and only briefly: a refused request must not hold a worker.
     if (call.bodyConsumed || !call.reader || !hasBody(call.req))
         return;
     call.bodyConsumed = true;
-    // httplib hands multipart bodies only to the multipart form of the reader.
-    if (call.req.is_multipart_form_data())
-        (*call.reader)([](const httplib::MultipartFormData &) { return true; },
-                       [](const char *, std::size_t) { return true; });
-    else
-        (*call.reader)([](const char *, std::size_t) { return true; });
+    if (declaredLength(call.req) > kMaxDrainBytes) {
+        call.closeConnection = true;
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainTime;
+    std::size_t total = 0;
+    const auto discard = [&](const char *, std::size_t length) {
+        total += length;
+        return total <= kMaxDrainBytes && std::chrono::steady_clock::now() <= deadline;
+    };
+    // httplib hands multipart bodies only to the multipart form of the reader. A read it sees
+    // fail rewrites the status, which is ours to decide.
+    const int status = call.res.status;
+    const bool ok = call.req.is_multipart_form_data()
+        ? (*call.reader)([](const httplib::MultipartFormData &) { return true; }, discard)
+        : (*call.reader)(discard);
+    call.res.status = status;
+    if (!ok)
+        call.closeConnection = true;
 }
 
 void PortalServer::serveFile(Call &call, const QString &path, const QString &downloadName,
@@ -359,12 +464,15 @@ void PortalServer::serveFile(Call &call, const QString &path, const QString &dow
 void PortalServer::login(Call &call)
 {
     std::map<std::string, std::string> fields;
-    bool ok = true;
+    int status = 0;
     if (call.req.is_multipart_form_data() && call.reader) {
+        if (refuseDeclaredLength(call, kMaxFormBytes))
+            return;
         call.bodyConsumed = true;
         std::string current;
         std::size_t total = 0;
-        ok = (*call.reader)(
+        const auto deadline = std::chrono::steady_clock::now() + kSmallBodyTime;
+        const bool ok = (*call.reader)(
             [&](const httplib::MultipartFormData &part) {
                 current = part.name;
                 return fields.size() < 8;
@@ -372,27 +480,51 @@ void PortalServer::login(Call &call)
             [&](const char *data, std::size_t length) {
                 total += length;
                 if (total > kMaxFormBytes)
+                    status = 413;
+                else if (std::chrono::steady_clock::now() > deadline)
+                    status = 408;
+                if (status != 0)
                     return false;
                 fields[current].append(data, length);
                 return true;
             });
+        if (!ok) {
+            call.closeConnection = true;
+            status = status != 0 ? status : 400;
+        }
     } else {
         // Also accept the classic URL-encoded form that OAuth2 password clients send.
         std::string body;
-        ok = readBody(call, &body, kMaxFormBytes);
+        status = readBody(call, &body, kMaxFormBytes);
         for (const auto &[name, value] : http::queryItems("?" + body))
             fields[name.toStdString()] = value.toStdString();
     }
-    if (!ok || !fields.contains("username") || !fields.contains("password")) {
+    if (status == 413 || status == 408)
+        return sendDetail(call.res, status, statusText(status));
+    if (status != 0 || !fields.contains("username") || !fields.contains("password")) {
         sendDetail(call.res, 400, u"Se requieren los campos username y password"_s);
         return;
     }
-    const auto user = m_users.authenticate(QString::fromUtf8(fields["username"]),
-                                           QString::fromUtf8(fields["password"]));
+    const QString account = QString::fromUtf8(fields["username"]);
+    const auto delay = m_throttle.delayFor(account);
+    if (delay.count() > 0) {
+        if (!m_throttle.acquireWaitSlot()) {
+            call.res.set_header("Retry-After", "30");
+            sendUnauthorized(call.res,
+                             u"Demasiados intentos fallidos: espera unos segundos y vuelve a "
+                             "intentarlo"_s);
+            return;
+        }
+        std::this_thread::sleep_for(delay);
+        m_throttle.releaseWaitSlot();
+    }
+    const auto user = m_users.authenticate(account, QString::fromUtf8(fields["password"]));
     if (!user) {
+        m_throttle.recordFailure(account);
         sendUnauthorized(call.res, u"Usuario o contraseña incorrectos"_s);
         return;
     }
+    m_throttle.recordSuccess(account);
     const QJsonObject answer {
         {u"idUsuario"_s, user->id},
         {u"email"_s, user->email},
@@ -560,10 +692,14 @@ void PortalServer::upload(Call &call, Kind kind)
         sendDetail(call.res, 400, u"Se esperaba multipart/form-data con el campo files"_s);
         return;
     }
+    if (refuseDeclaredLength(call, kMaxUploadBytes))
+        return;
     // Each part goes straight to its own temporary file next to the catalogue.
     std::vector<std::unique_ptr<QTemporaryFile>> files;
     QTemporaryFile *current = nullptr;
     bool writeFailed = false;
+    bool tooLarge = false;
+    std::uint64_t total = 0;
     call.bodyConsumed = true;
     const bool received = (*call.reader)(
         [&](const httplib::MultipartFormData &part) {
@@ -581,6 +717,11 @@ void PortalServer::upload(Call &call, Kind kind)
             return true;
         },
         [&](const char *data, std::size_t length) {
+            total += length;
+            if (total > kMaxUploadBytes) {
+                tooLarge = true;
+                return false;
+            }
             if (current
                 && current->write(data, static_cast<qint64>(length))
                     != static_cast<qint64>(length)) {
@@ -589,6 +730,12 @@ void PortalServer::upload(Call &call, Kind kind)
             }
             return true;
         });
+    if (!received)
+        call.closeConnection = true;
+    if (tooLarge) {
+        sendDetail(call.res, 413, statusText(413));
+        return;
+    }
     if (writeFailed) {
         sendDetail(call.res, 500, u"No se pudo guardar el archivo recibido"_s);
         return;
@@ -651,9 +798,11 @@ void PortalServer::getUser(Call &call)
 void PortalServer::insertUser(Call &call)
 {
     std::string raw;
-    const QJsonDocument body = readBody(call, &raw, kMaxFormBytes)
-        ? QJsonDocument::fromJson(QByteArray::fromStdString(raw))
-        : QJsonDocument();
+    const int status = readBody(call, &raw, kMaxFormBytes);
+    if (status == 413 || status == 408)
+        return sendDetail(call.res, status, statusText(status));
+    const QJsonDocument body
+        = status == 0 ? QJsonDocument::fromJson(QByteArray::fromStdString(raw)) : QJsonDocument();
     if (!body.isObject())
         return sendDetail(call.res, 400, u"Se esperaba un objeto JSON"_s);
     const QJsonObject object = body.object();
@@ -666,7 +815,7 @@ void PortalServer::insertUser(Call &call)
                            object.value(u"rfc"_s).toString()};
     if (!UserStore::isKnownRole(newUser.role))
         return sendDetail(call.res, 400, u"Perfil invalido: use admin, interno o user"_s);
-    const StoreResult result = m_users.create(newUser);
+    const StoreResult result = m_users.create(newUser, call.user->id);
     if (!result.user)
         return sendDetail(call.res, result.status, result.detail);
     sendJson(call.res, 200, QJsonDocument(userJson(*result.user)));
@@ -675,9 +824,11 @@ void PortalServer::insertUser(Call &call)
 void PortalServer::updateUser(Call &call)
 {
     std::string raw;
-    const QJsonDocument body = readBody(call, &raw, kMaxFormBytes)
-        ? QJsonDocument::fromJson(QByteArray::fromStdString(raw))
-        : QJsonDocument();
+    const int status = readBody(call, &raw, kMaxFormBytes);
+    if (status == 413 || status == 408)
+        return sendDetail(call.res, status, statusText(status));
+    const QJsonDocument body
+        = status == 0 ? QJsonDocument::fromJson(QByteArray::fromStdString(raw)) : QJsonDocument();
     if (!body.isObject())
         return sendDetail(call.res, 400, u"Se esperaba un objeto JSON"_s);
     const QJsonObject object = body.object();
@@ -689,7 +840,7 @@ void PortalServer::updateUser(Call &call)
         object.value(u"nombre"_s).toString(), object.value(u"role"_s).toString()};
     if (!UserStore::isKnownRole(change.role))
         return sendDetail(call.res, 400, u"Perfil invalido: use admin, interno o user"_s);
-    const StoreResult result = m_users.update(change);
+    const StoreResult result = m_users.update(change, call.user->id, call.token);
     if (!result.user)
         return sendDetail(call.res, result.status, result.detail);
     sendJson(call.res, 200, QJsonDocument(userJson(*result.user)));

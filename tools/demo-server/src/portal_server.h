@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "invoices.h"
+#include "login_throttle.h"
 #include "user_store.h"
 
 #include <QString>
@@ -37,7 +38,10 @@ private:
         const httplib::ContentReader *reader;
         std::vector<QString> args;
         std::optional<UserRecord> user;
+        QString token;
         bool bodyConsumed = false;
+        // Part of the body was left unread: the connection ends after this answer.
+        bool closeConnection = false;
     };
 
     using Handler = void (PortalServer::*)(Call &);
@@ -53,7 +57,9 @@ private:
     void dispatch(const std::string &method, const httplib::Request &req, httplib::Response &res,
                   const httplib::ContentReader *reader);
     bool requireUser(Call &call);
-    bool readBody(Call &call, std::string *body, std::size_t limit);
+    // 0 when the whole body (at most limit bytes) was read, else the status to answer.
+    int readBody(Call &call, std::string *body, std::size_t limit);
+    bool refuseDeclaredLength(Call &call, std::uint64_t limit);
     void drainBody(Call &call);
     void serveFile(Call &call, const QString &path, const QString &downloadName, bool attachment);
 
@@ -84,6 +90,7 @@ private:
     UserStore &m_users;
     Catalogue &m_catalogue;
     InvoiceBook &m_invoices;
+    LoginThrottle m_throttle;
     std::vector<Route> m_routes;
     httplib::Server m_server;
 };

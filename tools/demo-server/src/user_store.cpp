@@ -91,6 +91,10 @@ std::optional<UserRecord> fromJson(const QJsonObject &object)
     return user;
 }
 
+const QString kAdminOnly
+    = u"Solo un administrador puede crear, modificar o eliminar administradores"_s;
+const QString kLastAdmin = u"Debe quedar al menos un administrador"_s;
+
 } // namespace
 
 UserStore::UserStore(QString filePath)
@@ -221,6 +225,18 @@ bool UserStore::saveLocked(QString *error) const
     return true;
 }
 
+bool UserStore::isAdminLocked(qint64 id) const
+{
+    return std::any_of(m_users.begin(), m_users.end(),
+                       [&](const UserRecord &user) { return user.id == id && user.isAdmin(); });
+}
+
+std::size_t UserStore::adminCountLocked() const
+{
+    return static_cast<std::size_t>(std::count_if(
+        m_users.begin(), m_users.end(), [](const UserRecord &user) { return user.isAdmin(); }));
+}
+
 UserRecord *UserStore::findByEmailLocked(const QString &email)
 {
     const QString wanted = email.trimmed();
@@ -298,7 +314,7 @@ std::optional<UserRecord> UserStore::user(qint64 id)
     return std::nullopt;
 }
 
-StoreResult UserStore::create(const NewUser &newUser)
+StoreResult UserStore::create(const NewUser &newUser, qint64 actingUserId)
 {
     // Hash outside the lock: it is the slow part.
     UserRecord user;
@@ -311,6 +327,8 @@ StoreResult UserStore::create(const NewUser &newUser)
     user.fechaMod = user.fechaAlta;
 
     const std::lock_guard lock(m_mutex);
+    if (user.isAdmin() && !isAdminLocked(actingUserId))
+        return {403, kAdminOnly, std::nullopt};
     if (findByEmailLocked(user.email))
         return {400, u"Ya existe un usuario con ese email"_s, std::nullopt};
     // Accounts of one RFC belong to one company: reuse its name when we know it.
@@ -331,13 +349,28 @@ StoreResult UserStore::create(const NewUser &newUser)
     return {200, u"Usuario creado"_s, user};
 }
 
-StoreResult UserStore::update(const ChangedUser &change)
+StoreResult UserStore::update(const ChangedUser &change, qint64 actingUserId,
+                              const QString &actingToken)
 {
+    // The slow hashing happens outside the lock; the checks below see the current state.
+    QString oldHash;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const UserRecord *user = findByEmailLocked(change.email))
+            oldHash = user->passwordHash;
+    }
+    const bool samePassword = !oldHash.isEmpty() && verifyPassword(change.password, oldHash);
     const QString hash = hashPassword(change.password);
+
     const std::lock_guard lock(m_mutex);
     UserRecord *user = findByEmailLocked(change.email);
     if (!user)
         return {404, u"No existe un usuario con ese email"_s, std::nullopt};
+    const bool toAdmin = change.role == u"admin";
+    if ((user->isAdmin() || toAdmin) && !isAdminLocked(actingUserId))
+        return {403, kAdminOnly, std::nullopt};
+    if (user->isAdmin() && !toAdmin && adminCountLocked() == 1)
+        return {400, kLastAdmin, std::nullopt};
     const UserRecord before = *user;
     user->nombre = change.nombre;
     user->role = change.role;
@@ -347,6 +380,13 @@ StoreResult UserStore::update(const ChangedUser &change)
     if (!saveLocked(&error)) {
         *user = before;
         return {500, u"No se pudo guardar el usuario"_s, std::nullopt};
+    }
+    // Whoever knew the old password is signed out; the session making the change stays.
+    if (!samePassword || before.passwordHash != oldHash) {
+        const QByteArray keep = tokenKey(actingToken);
+        std::erase_if(m_sessions, [&](const auto &entry) {
+            return entry.second.userId == user->id && entry.first != keep;
+        });
     }
     return {200, u"Usuario actualizado"_s, *user};
 }
@@ -360,6 +400,10 @@ StoreResult UserStore::remove(qint64 id, qint64 actingUserId)
                                  [&](const UserRecord &user) { return user.id == id; });
     if (it == m_users.end())
         return {404, u"No existe el usuario"_s, std::nullopt};
+    if (it->isAdmin() && !isAdminLocked(actingUserId))
+        return {403, kAdminOnly, std::nullopt};
+    if (it->isAdmin() && adminCountLocked() == 1)
+        return {400, kLastAdmin, std::nullopt};
     const UserRecord removed = *it;
     m_users.erase(it);
     QString error;

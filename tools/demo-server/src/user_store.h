@@ -25,6 +25,7 @@ struct UserRecord
     QString fechaMod;
 
     [[nodiscard]] bool isStaff() const { return role == u"admin" || role == u"interno"; }
+    [[nodiscard]] bool isAdmin() const { return role == u"admin"; }
 };
 
 // What a write operation reports back to the HTTP layer.
@@ -71,8 +72,11 @@ public:
 
     [[nodiscard]] std::vector<UserRecord> users();
     [[nodiscard]] std::optional<UserRecord> user(qint64 id);
-    StoreResult create(const NewUser &newUser);
-    StoreResult update(const ChangedUser &change);
+    // Changes on behalf of a signed-in staff member. Only an admin creates, changes or deletes an
+    // admin account or gives the admin role, and the last admin is never removed or demoted.
+    StoreResult create(const NewUser &newUser, qint64 actingUserId);
+    // A new password ends the user's other sessions (all but actingToken's).
+    StoreResult update(const ChangedUser &change, qint64 actingUserId, const QString &actingToken);
     StoreResult remove(qint64 id, qint64 actingUserId);
 
     [[nodiscard]] static QString hashPassword(const QString &password);
@@ -88,6 +92,8 @@ private:
 
     bool saveLocked(QString *error) const;
     [[nodiscard]] UserRecord *findByEmailLocked(const QString &email);
+    [[nodiscard]] bool isAdminLocked(qint64 id) const;
+    [[nodiscard]] std::size_t adminCountLocked() const;
 
     QString m_filePath;
     std::mutex m_mutex;

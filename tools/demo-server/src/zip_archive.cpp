@@ -66,6 +66,10 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const QString &path, QString *error
 bool ZipArchive::entries(std::vector<ArchiveEntry> *out, QString *error) const
 {
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    if (count > kMaxEntries) {
+        *error = u"El archivo ZIP tiene demasiadas entradas (maximo %1)"_s.arg(kMaxEntries);
+        return false;
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
@@ -95,44 +99,61 @@ bool ZipArchive::entries(std::vector<ArchiveEntry> *out, QString *error) const
     return true;
 }
 
-bool ZipArchive::extract(const ArchiveEntry &entry, const QString &targetPath, QString *error) const
+ZipArchive::Extracted ZipArchive::extract(const ArchiveEntry &entry, const QString &targetPath,
+                                          quint64 *budget, QString *error) const
 {
     zip_file_t *source = zip_fopen_index(m_zip, entry.index, 0);
     if (!source) {
         *error = u"No se pudo leer %1 del archivo ZIP"_s.arg(entry.fileName);
-        return false;
+        return Extracted::Damaged;
     }
     QFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         zip_fclose(source);
         *error = u"No se pudo escribir %1"_s.arg(entry.fileName);
-        return false;
+        return Extracted::WriteFailed;
     }
     // Chunked, so a large entry costs no more memory than a small one.
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     quint64 total = 0;
-    bool ok = true;
+    Extracted outcome = Extracted::Ok;
     for (;;) {
         const zip_int64_t read = zip_fread(source, buffer.data(), buffer.size());
         if (read < 0) {
-            ok = false;
+            outcome = Extracted::Damaged;
             break;
         }
         if (read == 0)
             break;
-        total += static_cast<quint64>(read);
-        if (total > entry.size || target.write(buffer.constData(), read) != read) {
-            ok = false;
+        const auto length = static_cast<quint64>(read);
+        total += length;
+        if (total > entry.size) {
+            outcome = Extracted::Damaged;
+            break;
+        }
+        if (length > *budget) {
+            outcome = Extracted::OverBudget;
+            break;
+        }
+        *budget -= length;
+        if (target.write(buffer.constData(), read) != read) {
+            outcome = Extracted::WriteFailed;
             break;
         }
     }
-    ok = zip_fclose(source) == 0 && ok && total == entry.size;
+    const bool closed = zip_fclose(source) == 0;
+    if (outcome == Extracted::Ok && (!closed || total != entry.size))
+        outcome = Extracted::Damaged;
+    if (outcome == Extracted::Ok && !target.flush())
+        outcome = Extracted::WriteFailed;
     target.close();
-    if (!ok) {
+    if (outcome != Extracted::Ok) {
         target.remove();
-        *error = u"El archivo %1 dentro del ZIP esta dañado"_s.arg(entry.fileName);
+        *error = outcome == Extracted::Damaged
+            ? u"El archivo %1 dentro del ZIP esta dañado"_s.arg(entry.fileName)
+            : u"No se pudo escribir %1"_s.arg(entry.fileName);
     }
-    return ok;
+    return outcome;
 }
 
 } // namespace demo

@@ -2,10 +2,10 @@
 
 #include <QString>
 
+#include <zip.h>
+
 #include <memory>
 #include <vector>
-
-struct zip;
 
 namespace demo {
 
@@ -30,12 +30,20 @@ public:
     [[nodiscard]] static std::unique_ptr<ZipArchive> open(const QString &path, QString *error);
 
     // The regular files of the archive, flattened to their base names. Refuses (false with a
-    // reason) absolute paths, ".." components, links, encrypted entries and control characters.
-    // Folders, "__MACOSX" metadata and hidden files are skipped.
+    // reason) archives of more than kMaxEntries entries, absolute paths, ".." components, links,
+    // encrypted entries and control characters (NUL included). Folders, "__MACOSX" metadata and
+    // hidden files are skipped.
     bool entries(std::vector<ArchiveEntry> *out, QString *error) const;
 
+    enum class Extracted { Ok, Damaged, OverBudget, WriteFailed };
+
     // Streams one entry into a new file; fails on a CRC error or a size other than the declared.
-    bool extract(const ArchiveEntry &entry, const QString &targetPath, QString *error) const;
+    // The bytes actually written are taken from *budget, whatever the archive declares: an
+    // entry that would need more than is left stops with OverBudget.
+    Extracted extract(const ArchiveEntry &entry, const QString &targetPath, quint64 *budget,
+                      QString *error) const;
+
+    static constexpr zip_int64_t kMaxEntries = 10000;
 
 private:
     explicit ZipArchive(zip *archive)

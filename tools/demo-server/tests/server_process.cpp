@@ -56,6 +56,12 @@ QByteArray ServerProcess::stop()
     return m_process.readAllStandardOutput();
 }
 
+void ServerProcess::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
 std::unique_ptr<httplib::Client> ServerProcess::client() const
 {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", m_port);

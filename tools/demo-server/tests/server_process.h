@@ -25,6 +25,8 @@ public:
     bool start(const QStringList &arguments, const QString &stderrFile, QString *error);
     // Stops with SIGTERM; returns whatever the server printed on stdout after its first line.
     QByteArray stop();
+    // Ends it with SIGKILL, as a crash or a power cut would.
+    void kill();
 
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] QString firstLine() const { return m_firstLine; }

@@ -1,7 +1,13 @@
 // Runs the real portal-demo-server binary on a loopback port and talks to it over plain HTTP.
 
+#include "crafted_zip.h"
 #include "server_process.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,12 +25,16 @@
 #include <httplib.h>
 #include <zip.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <random>
 #include <set>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
+using demo::test::CraftedEntry;
+using demo::test::craftZip;
 using demo::test::ServerProcess;
 using demo::test::testAccounts;
 
@@ -144,6 +154,67 @@ httplib::Result upload(httplib::Client &client, const std::string &path, const s
 }
 
 const std::string kPdf = "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+
+// A plain TCP connection for what no well-behaved HTTP client sends: trickled headers, bodies
+// that never arrive, control characters in the request line.
+class RawConnection
+{
+public:
+    explicit RawConnection(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawConnection()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+
+    bool send(const std::string &bytes)
+    {
+        return m_fd >= 0
+            && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+            == static_cast<ssize_t>(bytes.size());
+    }
+
+    // Reads what arrives within the time; true once the server has closed its side.
+    bool read(std::chrono::milliseconds wait)
+    {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd ready {m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return true;
+            m_received.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    [[nodiscard]] const std::string &received() const { return m_received; }
+
+private:
+    int m_fd = -1;
+    std::string m_received;
+};
 
 // One server per suite with a fresh data directory and the test seed; tokens for every account.
 class PortalTest : public ::testing::Test
@@ -512,7 +583,7 @@ TEST_F(PortalTest, StaffCallsRefuseDistributorsAndChangeNothing)
         m_client->Delete("/users/delete_portal/1", bearer(user)),
     };
     for (std::size_t i = 0; i < std::size(results); ++i)
-        expectDetail(results[i], 401, "staff call #" + std::to_string(i));
+        expectDetail(results[i], 403, "staff call #" + std::to_string(i));
 
     EXPECT_TRUE(entryNames(get("/velmoranes/get_fichas/FT-ROLE", "user")).empty());
     EXPECT_EQ(entryNames(get("/velmoranes/get_flyers", "user")).size(), 25U);
@@ -520,7 +591,7 @@ TEST_F(PortalTest, StaffCallsRefuseDistributorsAndChangeNothing)
     EXPECT_EQ(json(users).array().size(), static_cast<qsizetype>(testAccounts().size()));
     // The refused update did not promote the distributor.
     EXPECT_EQ(token("user"), user);
-    EXPECT_EQ(get("/users/get_all_users_portal", "user")->status, 401);
+    EXPECT_EQ(get("/users/get_all_users_portal", "user")->status, 403);
 }
 
 TEST_F(PortalTest, LogHasOneLinePerRequestWithoutSecrets)
@@ -542,6 +613,184 @@ TEST_F(PortalTest, LogHasOneLinePerRequestWithoutSecrets)
         EXPECT_FALSE(text.contains(QByteArray::fromStdString(account.password)));
     for (const auto &[role, token] : s_tokens)
         EXPECT_FALSE(text.contains(QByteArray::fromStdString(token))) << role;
+}
+
+// Sixteen clients that trickle their headers a byte at a time, each byte well within the read
+// time-out, hold a worker each. Everyone else is still answered at once. (Held for 6 s: longer
+// than the read time-out, which shows that the connections are really held, not timed out.)
+TEST_F(PortalTest, SlowClientsDoNotStarveTheOthers)
+{
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(s_server->port()));
+        ASSERT_TRUE(slow.back()->isOpen());
+        ASSERT_TRUE(
+            slow.back()->send("GET /velmoranes/get_flyers HTTP/1.1\r\nHost: x\r\nX-Slow: "));
+    }
+    const auto holdUntil = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    int answered = 0;
+    while (std::chrono::steady_clock::now() < holdUntil) {
+        for (auto &connection : slow)
+            EXPECT_TRUE(connection->send("a")) << "the server dropped a slow client early";
+        for (int i = 0; i < 3; ++i) {
+            httplib::Client client("127.0.0.1", s_server->port());
+            client.set_connection_timeout(1, 0);
+            client.set_read_timeout(1, 0);
+            const auto started = std::chrono::steady_clock::now();
+            const auto result = client.Get("/velmoranes/get_flyers", bearer(token("user")));
+            const auto took = std::chrono::steady_clock::now() - started;
+            ASSERT_TRUE(result) << "no answer within a second while slow clients are connected";
+            EXPECT_EQ(result->status, 200);
+            EXPECT_LT(took, std::chrono::seconds(1));
+            ++answered;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    EXPECT_GE(answered, 9);
+    // The slow clients were held, not dropped, the whole time.
+    for (auto &connection : slow) {
+        EXPECT_FALSE(connection->read(std::chrono::milliseconds(1)));
+        EXPECT_TRUE(connection->received().empty());
+    }
+}
+
+// A body the server is going to refuse is not read: the answer comes at once and the connection
+// is closed, even while the client keeps sending.
+TEST_F(PortalTest, RefusedBodiesAreNotRead)
+{
+    const std::string admin = "Authorization: Bearer " + token("admin") + "\r\n";
+    const std::string user = "Authorization: Bearer " + token("user") + "\r\n";
+    const struct
+    {
+        std::string name;
+        std::string head;
+        std::string status;
+    } cases[] = {
+        {"upload without a token",
+         "POST /velmoranes/upload-zip HTTP/1.1\r\nContent-Type: multipart/form-data; "
+         "boundary=x\r\nContent-Length: 1073741824\r\n",
+         "401"},
+        {"upload with a forged token",
+         "POST /velmoranes/upload-zip HTTP/1.1\r\nAuthorization: Bearer abc\r\n"
+         "Content-Length: 1073741824\r\n",
+         "401"},
+        {"upload by a distributor",
+         "POST /velmoranes/upload-flyers-zip HTTP/1.1\r\n" + user
+             + "Content-Length: 1073741824\r\n",
+         "403"},
+        {"chunked upload without a token",
+         "POST /velmoranes/upload-images-zip HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", "401"},
+        {"login form past its cap",
+         "POST /login/velmoranes HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: 10485760\r\n",
+         "413"},
+        {"user body past its cap",
+         "POST /users/insert_user_portal HTTP/1.1\r\n" + admin
+             + "Content-Type: application/json\r\nContent-Length: 1048576\r\n",
+         "413"},
+        {"unknown path", "PUT /no/existe HTTP/1.1\r\nContent-Length: 1073741824\r\n", "404"},
+        {"upload past the cap",
+         "POST /velmoranes/upload-zip HTTP/1.1\r\n" + admin
+             + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 9663676416\r\n",
+         "413"},
+    };
+    for (const auto &c : cases) {
+        RawConnection connection(s_server->port());
+        ASSERT_TRUE(connection.send(c.head + "Host: x\r\n\r\n")) << c.name;
+        const std::string chunk = c.head.find("chunked") != std::string::npos
+            ? "400\r\n" + std::string(1024, 'x') + "\r\n"
+            : std::string(1024, 'x');
+        bool closed = false;
+        // Up to 4 s of sending; reading the whole body would take far longer.
+        for (int i = 0; i < 40 && !closed; ++i) {
+            connection.send(chunk);
+            closed = connection.read(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(closed) << c.name << ": the server kept reading";
+        EXPECT_EQ(connection.received().substr(0, 12), "HTTP/1.1 " + c.status) << c.name;
+        EXPECT_NE(connection.received().find("\"detail\""), std::string::npos) << c.name;
+    }
+    // A refused request with a small body is still read, so its connection serves the next one.
+    RawConnection small(s_server->port());
+    ASSERT_TRUE(small.send(
+        "DELETE /users/delete_portal/1 HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
+    EXPECT_FALSE(small.read(std::chrono::milliseconds(500)));
+    EXPECT_EQ(small.received().substr(0, 12), "HTTP/1.1 401");
+    ASSERT_TRUE(small.send("GET /velmoranes/get_flyers HTTP/1.1\r\nHost: x\r\n" + user + "\r\n"));
+    small.read(std::chrono::milliseconds(500));
+    EXPECT_NE(small.received().find("HTTP/1.1 200"), std::string::npos);
+}
+
+// Every staff endpoint, for every kind of caller. The requests are harmless (no such flyer, no
+// such user, not a ZIP archive), so staff get past the role check and are refused by the handler.
+TEST_F(PortalTest, RoleMatrix)
+{
+    const struct
+    {
+        std::string method;
+        std::string path;
+    } endpoints[] = {
+        {"POST", "/velmoranes/upload-zip"},        {"POST", "/velmoranes/upload-images-zip"},
+        {"POST", "/velmoranes/upload-flyers-zip"}, {"DELETE", "/velmoranes/delete/no-existe.pdf"},
+        {"GET", "/users/get_all_users_portal"},    {"GET", "/users/get_user_portal/1"},
+        {"POST", "/users/insert_user_portal"},     {"PUT", "/users/update_portal"},
+        {"DELETE", "/users/delete_portal/999999"},
+    };
+    std::string forged = token("admin");
+    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    const struct
+    {
+        std::string caller;
+        httplib::Headers headers;
+        std::set<int> statuses;
+    } callers[] = {
+        {"admin", bearer(token("admin")), {200, 400, 404}},
+        {"interno", bearer(token("interno")), {200, 400, 404}},
+        {"user", bearer(token("user")), {403}},
+        {"no token", {}, {401}},
+        {"forged token", bearer(forged), {401}},
+    };
+    for (const auto &endpoint : endpoints) {
+        for (const auto &caller : callers) {
+            const char *path = endpoint.path.c_str();
+            httplib::Result result = endpoint.method == "GET" ? m_client->Get(path, caller.headers)
+                : endpoint.method == "DELETE" ? m_client->Delete(path, caller.headers)
+                : endpoint.path.find("zip") != std::string::npos
+                ? m_client->Post(path, caller.headers,
+                                 httplib::MultipartFormDataItems {
+                                     {"files", "no es un zip", "x.zip", "application/zip"}})
+                : endpoint.method == "POST"
+                ? m_client->Post(path, caller.headers, "{}", "application/json")
+                : m_client->Put(path, caller.headers, "{}", "application/json");
+            const std::string context
+                = endpoint.method + " " + endpoint.path + " as " + caller.caller;
+            ASSERT_TRUE(result) << context;
+            EXPECT_TRUE(caller.statuses.contains(result->status))
+                << context << ": " << result->status;
+            if (result->status != 200)
+                expectDetail(result, result->status, context);
+        }
+    }
+}
+
+TEST_F(PortalTest, ControlCharactersAreEscapedInTheLog)
+{
+    RawConnection connection(s_server->port());
+    ASSERT_TRUE(connection.send("GET /velmoranes/get_fichas/ctl\x1b[2Jmark\rFORGED 200\x07\x7f "
+                                "HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    connection.read(std::chrono::seconds(1));
+    ASSERT_FALSE(connection.received().empty());
+    QByteArray text;
+    for (int attempt = 0; attempt < 100 && !text.contains("ctl"); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QFile log(s_dir->filePath(u"server.log"_s));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        text = log.readAll();
+    }
+    // The blank ends the target there; what comes before it is logged, escaped.
+    EXPECT_TRUE(text.contains("/ctl%1B[2Jmark%0DFORGED 400\n")) << text.toStdString();
+    for (const char ch : text)
+        EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << int(ch);
 }
 
 TEST_F(PortalChangesTest, UploadedArchivesJoinTheCatalogue)
@@ -619,6 +868,97 @@ TEST_F(PortalChangesTest, UnsafeOrInvalidArchivesAreRefusedWholly)
             << name.toStdString();
     }
     EXPECT_FALSE(QFile::exists(u"/tmp/FT-ESCAPE-3.pdf"_s));
+}
+
+// Hand-written archives that lie about themselves. Each is refused whole (400, or 507 where the
+// disk is what runs out), and nothing lands in the catalogue or anywhere around the data.
+TEST_F(PortalChangesTest, CraftedArchivesAreRefusedAndTouchNothing)
+{
+    const QString canary = s_dir->filePath(u"canario"_s);
+    ASSERT_TRUE(QDir().mkpath(canary));
+    {
+        QFile file(canary + u"/intacto.txt"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("canario");
+    }
+    const auto listing = [&] {
+        QStringList files;
+        QDirIterator it(s_dir->path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.removeAll(s_dir->filePath(u"server.log"_s));
+        files.sort();
+        return files;
+    };
+    const QStringList before = listing();
+
+    constexpr std::uint64_t kInt64Max = 0x7FFFFFFFFFFFFFFFULL;
+    std::vector<CraftedEntry> tooMany;
+    for (int i = 0; i <= 10000; ++i)
+        tooMany.push_back({"FT-MANY-" + std::to_string(i) + ".pdf", "%PDF-1.4\n"});
+    const std::string longName = std::string(240, 'L') + ".pdf"; // 244 bytes: its preview is not
+    const struct
+    {
+        std::string name;
+        std::string archive;
+        std::string detailPart; // what the refusal must be about, when it matters
+    } cases[] = {
+        {"traversal", craftZip({{"FT-OK-1.pdf", kPdf}, {"../canario/FT-EVIL-1.pdf", kPdf}}), ""},
+        {"deep traversal", craftZip({{"a/b/../../../../canario/FT-EVIL-2.pdf", kPdf}}), ""},
+        {"absolute", craftZip({{"/tmp/FT-EVIL-3.pdf", kPdf}}), ""},
+        {"drive letter", craftZip({{"C:\\FT-EVIL-4.pdf", kPdf}}), ""},
+        {"symlink", craftZip({{"FT-EVIL-5.pdf", "../canario", {}, false, 0120777}}), ""},
+        {"fifo", craftZip({{"FT-EVIL-6.pdf", "", {}, false, 0010644}}), ""},
+        {"NUL in the name", craftZip({{std::string("FT-OK-2.pdf\0/../FT-EVIL-7.pdf", 29), kPdf}}),
+         ""},
+        {"control character", craftZip({{"FT-EVIL\x1b[2J-8.pdf", kPdf}}), ""},
+        {"zip64 sizes that wrap past 2^64",
+         craftZip({{"FT-BIG-1.pdf", kPdf, kInt64Max, true},
+                   {"FT-BIG-2.pdf", kPdf, kInt64Max, true},
+                   {"FT-BIG-3.pdf", kPdf, 102, true}}),
+         "demasiado grande"},
+        {"one zip64 size past the cap", craftZip({{"FT-BIG-4.pdf", kPdf, kInt64Max, true}}),
+         "demasiado grande"},
+        {"declared smaller than the data", craftZip({{"FT-LIE-1.pdf", kPdf + kPdf, 10}}), ""},
+        {"declared larger than the data", craftZip({{"FT-LIE-2.pdf", kPdf, 5000}}), ""},
+        {"wrong CRC", craftZip({{"FT-LIE-3.pdf", kPdf, {}, false, 0100644, 0x12345678U}}), ""},
+        {"more than 10,000 entries", craftZip(tooMany), "10000"},
+        {"name too long for its preview", craftZip({{longName, kPdf}}), ""},
+        {"name too long for the file system", craftZip({{std::string(300, 'N') + ".pdf", kPdf}}),
+         ""},
+    };
+    for (const auto &c : cases) {
+        const auto result = upload(*m_client, "/velmoranes/upload-zip", token("admin"), c.archive);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_TRUE(result->status == 400 || result->status == 507)
+            << c.name << ": " << result->status << " " << result->body.substr(0, 200);
+        expectDetail(result, result->status, c.name);
+        EXPECT_NE(result->body.find(c.detailPart), std::string::npos)
+            << c.name << ": " << result->body.substr(0, 200);
+    }
+    const QStringList after = listing();
+    EXPECT_EQ(after.size(), before.size());
+    for (const QString &file : after)
+        ASSERT_TRUE(before.contains(file)) << "written: " << file.toStdString();
+    QFile intact(canary + u"/intacto.txt"_s);
+    ASSERT_TRUE(intact.open(QIODevice::ReadOnly));
+    EXPECT_EQ(intact.readAll(), "canario");
+    EXPECT_TRUE(QDir(dataDir() + u"/tmp"_s)
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty())
+        << "no staging or upload leftovers";
+    EXPECT_FALSE(QFile::exists(u"/tmp/FT-EVIL-3.pdf"_s));
+
+    // The same hand-written format is accepted when it tells the truth, at the longest name the
+    // catalogue can keep.
+    const std::string longest = std::string(239, 'K') + ".pdf";
+    const auto accepted = upload(*m_client, "/velmoranes/upload-zip", token("admin"),
+                                 craftZip({{longest, kPdf}, {"carpeta/FT-HONEST.pdf", kPdf}}));
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->status, 200) << accepted->body;
+    EXPECT_EQ(entryNames(get("/velmoranes/get_fichas/FT-HONEST", "user")).size(), 1U);
+    EXPECT_EQ(entryNames(get("/velmoranes/get_fichas/KKKK", "user")).size(), 1U);
 }
 
 TEST_F(PortalChangesTest, DeletingAFlyer)
@@ -709,6 +1049,237 @@ TEST_F(PortalChangesTest, UserAdministration)
     expectDetail(m_client->Delete(path.c_str(), bearer(admin)), 404, "delete again");
     // The deleted account's session ends with it.
     EXPECT_EQ(m_client->Get("/users/get_all_users_portal", bearer(changedToken))->status, 401);
+}
+
+// A server of its own: these change the admin accounts and end sessions.
+class DemoServerRoles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(demo::test::writeTestSeed(m_dir.filePath(u"seed.json"_s)));
+        QString error;
+        ASSERT_TRUE(m_server.start({u"--data-dir"_s, m_dir.filePath(u"data"_s), u"--seed"_s,
+                                    m_dir.filePath(u"seed.json"_s)},
+                                   m_dir.filePath(u"server.log"_s), &error))
+            << error.toStdString();
+        m_client = m_server.client();
+    }
+
+    httplib::Result put(const std::string &token, const std::string &email,
+                        const std::string &password, const std::string &role)
+    {
+        const QJsonObject body {{u"usuario"_s, QString::fromStdString(email)},
+                                {u"password"_s, QString::fromStdString(password)},
+                                {u"nombre"_s, u"Cambio"_s},
+                                {u"role"_s, QString::fromStdString(role)}};
+        return m_client->Put("/users/update_portal", bearer(token),
+                             QJsonDocument(body).toJson().toStdString(), "application/json");
+    }
+
+    httplib::Result create(const std::string &token, const std::string &email,
+                           const std::string &role)
+    {
+        const QJsonObject body {{u"usuario"_s, QString::fromStdString(email)},
+                                {u"password"_s, u"Nueva#123"_s},
+                                {u"nombre"_s, u"Nueva"_s},
+                                {u"role"_s, QString::fromStdString(role)},
+                                {u"rfc"_s, u"ODE900101AB1"_s}};
+        return m_client->Post("/users/insert_user_portal", bearer(token),
+                              QJsonDocument(body).toJson().toStdString(), "application/json");
+    }
+
+    qint64 idOf(const std::string &token, const std::string &email)
+    {
+        for (const QJsonValue &value :
+             json(m_client->Get("/users/get_all_users_portal", bearer(token))).array()) {
+            if (value.toObject().value(u"email"_s).toString().toStdString() == email)
+                return value.toObject().value(u"id"_s).toInteger();
+        }
+        return 0;
+    }
+
+    int status(const std::string &token)
+    {
+        return m_client->Get("/users/get_all_users_portal", bearer(token))->status;
+    }
+
+    QTemporaryDir m_dir;
+    ServerProcess m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(DemoServerRoles, OnlyAnAdminManagesAdminsAndOneAlwaysRemains)
+{
+    const auto &adminAccount = testAccounts()[0];
+    const auto &internoAccount = testAccounts()[1];
+    const auto &userAccount = testAccounts()[2];
+    const std::string admin = login(*m_client, adminAccount.email, adminAccount.password);
+    const std::string interno = login(*m_client, internoAccount.email, internoAccount.password);
+    ASSERT_FALSE(admin.empty());
+    ASSERT_FALSE(interno.empty());
+    const std::string adminPath
+        = "/users/delete_portal/" + std::to_string(idOf(admin, adminAccount.email));
+
+    // What an "interno" may not do, each answered 403 with a detail.
+    const struct
+    {
+        std::string name;
+        httplib::Result result;
+    } refused[] = {
+        {"create an admin", create(interno, "otra-jefa@pruebas.example", "admin")},
+        {"reset the admin's password", put(interno, adminAccount.email, "Robada#1", "admin")},
+        {"demote the admin", put(interno, adminAccount.email, adminAccount.password, "user")},
+        {"promote itself", put(interno, internoAccount.email, internoAccount.password, "admin")},
+        {"promote a distributor", put(interno, userAccount.email, userAccount.password, "admin")},
+        {"delete the admin", m_client->Delete(adminPath.c_str(), bearer(interno))},
+    };
+    for (const auto &r : refused)
+        expectDetail(r.result, 403, r.name);
+    EXPECT_FALSE(login(*m_client, adminAccount.email, adminAccount.password).empty())
+        << "the admin's password is unchanged";
+    EXPECT_TRUE(login(*m_client, adminAccount.email, "Robada#1").empty());
+    EXPECT_TRUE(login(*m_client, "otra-jefa@pruebas.example", "Nueva#123").empty());
+    // An "interno" still manages everyone else.
+    EXPECT_EQ(m_client->Get("/users/get_user_portal/1", bearer(interno))->status, 200);
+    ASSERT_EQ(create(interno, "nuevo-interno@pruebas.example", "interno")->status, 200);
+
+    // The last admin can neither demote nor delete itself.
+    const std::string selfPath = adminPath;
+    expectDetail(put(admin, adminAccount.email, adminAccount.password, "interno"), 400,
+                 "last admin demotes itself");
+    expectDetail(m_client->Delete(selfPath.c_str(), bearer(admin)), 400,
+                 "last admin deletes itself");
+    EXPECT_EQ(status(admin), 200) << "still an admin";
+
+    // With a second admin, the first may step down; the second then is the last one.
+    ASSERT_EQ(create(admin, "segunda@pruebas.example", "admin")->status, 200);
+    const std::string second = login(*m_client, "segunda@pruebas.example", "Nueva#123");
+    ASSERT_EQ(put(admin, adminAccount.email, adminAccount.password, "interno")->status, 200);
+    expectDetail(put(admin, "segunda@pruebas.example", "Nueva#123", "user"), 403,
+                 "a former admin demotes the other");
+    expectDetail(put(second, "segunda@pruebas.example", "Nueva#123", "interno"), 400,
+                 "the new last admin demotes itself");
+    ASSERT_EQ(put(second, adminAccount.email, adminAccount.password, "admin")->status, 200);
+    expectDetail(m_client->Delete(("/users/delete_portal/"
+                                   + std::to_string(idOf(second, "segunda@pruebas.example")))
+                                      .c_str(),
+                                  bearer(admin)),
+                 200, "an admin deletes another admin");
+}
+
+TEST_F(DemoServerRoles, ANewPasswordEndsTheOtherSessions)
+{
+    const auto &adminAccount = testAccounts()[0];
+    const auto &internoAccount = testAccounts()[1];
+    const auto &userAccount = testAccounts()[2];
+    const std::string admin = login(*m_client, adminAccount.email, adminAccount.password);
+    const std::string userA = login(*m_client, userAccount.email, userAccount.password);
+    const std::string userB = login(*m_client, userAccount.email, userAccount.password);
+    const auto flyers = [&](const std::string &token) {
+        return m_client->Get("/velmoranes/get_flyers", bearer(token))->status;
+    };
+    ASSERT_EQ(flyers(userA), 200);
+    ASSERT_EQ(flyers(userB), 200);
+
+    // The same password again changes nothing for open sessions.
+    ASSERT_EQ(put(admin, userAccount.email, userAccount.password, "user")->status, 200);
+    EXPECT_EQ(flyers(userA), 200);
+    ASSERT_EQ(put(admin, userAccount.email, "Otra#2468", "user")->status, 200);
+    EXPECT_EQ(flyers(userA), 401);
+    EXPECT_EQ(flyers(userB), 401);
+    EXPECT_FALSE(login(*m_client, userAccount.email, "Otra#2468").empty());
+
+    // Changing one's own password keeps the session that did it.
+    const std::string here = login(*m_client, internoAccount.email, internoAccount.password);
+    const std::string elsewhere = login(*m_client, internoAccount.email, internoAccount.password);
+    ASSERT_EQ(put(here, internoAccount.email, "Propia#13", "interno")->status, 200);
+    EXPECT_EQ(status(here), 200);
+    EXPECT_EQ(status(elsewhere), 401);
+    EXPECT_EQ(status(admin), 200) << "other accounts keep their sessions";
+}
+
+// Repeated failures slow the account's logins down, but the right password still gets in.
+TEST_F(DemoServerRoles, RepeatedFailuresSlowLoginsWithoutLockingOut)
+{
+    const auto &account = testAccounts()[2];
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(login(*m_client, account.email, "mal-" + std::to_string(i)).empty());
+    const auto timed = [&](const std::string &email, const std::string &password) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string token = login(*m_client, email, password);
+        return std::pair(!token.empty(), std::chrono::steady_clock::now() - started);
+    };
+    const auto [signedIn, waited] = timed(account.email, account.password);
+    EXPECT_TRUE(signedIn);
+    EXPECT_GE(waited, std::chrono::milliseconds(950));
+    // Typed differently, it is still the same account.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(login(*m_client, " CLIENTE@pruebas.example", "mal").empty());
+    EXPECT_GE(timed(account.email, "mal").second, std::chrono::milliseconds(950));
+    // Another account is not slowed, and a success clears the record.
+    EXPECT_LT(timed(testAccounts()[1].email, testAccounts()[1].password).second,
+              std::chrono::milliseconds(950));
+    EXPECT_TRUE(timed(account.email, account.password).first);
+    EXPECT_LT(timed(account.email, account.password).second, std::chrono::milliseconds(950));
+}
+
+// kill -9 at random moments while accounts are created: the account file is always valid and
+// holds every account whose creation was answered 200.
+TEST(DemoServerData, KillNineNeverLosesAConfirmedAccount)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(demo::test::writeTestSeed(dir.filePath(u"seed.json"_s)));
+    const QStringList arguments
+        = {u"--data-dir"_s, dir.filePath(u"data"_s), u"--seed"_s, dir.filePath(u"seed.json"_s)};
+    const auto &admin = testAccounts().front();
+    std::mt19937 random(20240607);
+    std::set<std::string> confirmed;
+    int created = 0;
+    for (int round = 0; round < 4; ++round) {
+        ServerProcess server;
+        QString error;
+        ASSERT_TRUE(server.start(arguments, dir.filePath(u"%1.log"_s.arg(round)), &error))
+            << "round " << round << ": " << error.toStdString();
+        auto client = server.client();
+        const std::string token = login(*client, admin.email, admin.password);
+        ASSERT_FALSE(token.empty());
+        std::atomic<bool> stop = false;
+        std::thread writer([&] {
+            auto own = server.client();
+            own->set_read_timeout(5, 0);
+            while (!stop) {
+                const std::string email = "k" + std::to_string(created++) + "@pruebas.example";
+                const auto result = own->Post(
+                    "/users/insert_user_portal", bearer(token),
+                    R"({"usuario":")" + email
+                        + R"(","password":"Kill#1","nombre":"K","role":"user","rfc":"X"})",
+                    "application/json");
+                if (!result)
+                    break;
+                if (result->status == 200)
+                    confirmed.insert(email);
+            }
+        });
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution(150, 600)(random)));
+        server.kill();
+        stop = true;
+        writer.join();
+
+        QFile file(dir.filePath(u"data/users.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonParseError parseError;
+        const QJsonDocument stored = QJsonDocument::fromJson(file.readAll(), &parseError);
+        ASSERT_TRUE(stored.isObject())
+            << "round " << round << ": " << parseError.errorString().toStdString();
+        std::set<std::string> emails;
+        for (const QJsonValue &value : stored.object().value(u"users"_s).toArray())
+            emails.insert(value.toObject().value(u"email"_s).toString().toStdString());
+        for (const std::string &email : confirmed)
+            EXPECT_TRUE(emails.contains(email)) << "round " << round << ": lost " << email;
+    }
+    EXPECT_GE(confirmed.size(), 4U) << "the rounds should have confirmed some accounts";
 }
 
 TEST(DemoServerData, AccountsPersistHashedAcrossRestarts)
