@@ -327,17 +327,6 @@ BodyFactory noBody()
     };
 }
 
-// A name or file name inside a quoted Content-Disposition parameter, escaped the way browsers
-// send form data: a quote or a line break must not end the value or start a header of its own.
-QByteArray quotedFormValue(const QString &value)
-{
-    QByteArray out = value.toUtf8();
-    out.replace('"', "%22");
-    out.replace('\r', "%0D");
-    out.replace('\n', "%0A");
-    return out;
-}
-
 QByteArray jsonBytes(const QJsonValue &value)
 {
     if (value.isObject())
@@ -349,6 +338,17 @@ QByteArray jsonBytes(const QJsonValue &value)
 }
 
 } // namespace
+
+// A name or file name inside a quoted Content-Disposition parameter, escaped the way browsers
+// send form data: a quote or a line break must not end the value or start a header of its own.
+QByteArray quotedFormValue(const QString &value)
+{
+    QByteArray out = value.toUtf8();
+    out.replace('"', "%22");
+    out.replace('\r', "%0D");
+    out.replace('\n', "%0A");
+    return out;
+}
 
 bool isJsonType(const QString &contentType)
 {

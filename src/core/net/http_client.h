@@ -61,6 +61,9 @@ struct DownloadedFile
     qint64 size = 0;
 };
 
+// A form field's name or file name as it goes inside a quoted Content-Disposition parameter.
+[[nodiscard]] QByteArray quotedFormValue(const QString &value);
+
 // Whether a Content-Type names JSON ("application/json" or a type ending in "+json").
 [[nodiscard]] bool isJsonType(const QString &contentType);
 
