@@ -1,5 +1,6 @@
 #include "ui/file_dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -25,8 +26,14 @@ public:
         m_handle = handle;
         m_finished = QObject::connect(m_dialog, &QDialog::finished,
                                       [this](int result) { resume(result); });
-        m_destroyed = QObject::connect(m_dialog, &QObject::destroyed,
-                                       [this] { resume(QDialog::Rejected); });
+        // Destroyed: resume once the dialog is gone entirely, not from inside its destructor.
+        m_destroyed = QObject::connect(m_dialog, &QObject::destroyed, [this] {
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_destroyed);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [this] { resume(QDialog::Rejected); },
+                Qt::QueuedConnection);
+        });
     }
     [[nodiscard]] int await_resume() const noexcept { return m_result; }
 

@@ -315,7 +315,8 @@ TEST_F(FlyerScreenTest, FailedDeletionsKeepTheTableAndSayWhy)
         flyers.append("Flyer-" + QByteArray::number(i) + ".pdf");
     open();
     ASSERT_TRUE(spinUntil([&] { return rows() == 42; }));
-    EXPECT_GT(table()->verticalScrollBar()->maximum(), 0) << "a long list scrolls";
+    EXPECT_TRUE(spinUntil([&] { return table()->verticalScrollBar()->maximum() > 0; }))
+        << "a long list scrolls";
 
     struct Case
     {

@@ -1,3 +1,4 @@
+#include "core/async/delay.h"
 #include "features/shared/infrastructure/services/key_value_storage_service_impl.h"
 #include "support/core/await.h"
 #include "support/core/isolated_preferences.h"
@@ -96,13 +97,7 @@ public:
     }
 
 private:
-    static QCoro::Task<void> pause()
-    {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(30);
-        co_await qCoro(&timer, &QTimer::timeout);
-    }
+    static QCoro::Task<void> pause() { return async::delay(30); }
 };
 
 TEST(KeyValueStorage, AStoreReplacedWhileTheCredentialStoreAnswersIsNeverTouchedAgain)
