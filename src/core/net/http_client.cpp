@@ -28,6 +28,19 @@ namespace {
 constexpr qint64 readBufferSize = 256 * 1024;
 constexpr qint64 maxErrorBody = 1024 * 1024;
 
+HttpClient::TemporaryFileFactory &temporaryFileFactory()
+{
+    static HttpClient::TemporaryFileFactory factory;
+    return factory;
+}
+
+std::shared_ptr<QTemporaryFile> newTemporaryFile()
+{
+    if (const auto &factory = temporaryFileFactory())
+        return factory();
+    return std::make_shared<QTemporaryFile>();
+}
+
 // A header value with a control character would let a value from an answer write headers of its
 // own onto the wire.
 bool hasControlCharacter(const QByteArray &value)
@@ -74,6 +87,20 @@ struct RawResult
     QByteArray body;
     std::shared_ptr<QTemporaryFile> file;
     qint64 fileSize = 0;
+    bool writeFailed = false;
+
+    // Appends a piece of a download to its temporary file, opening the file on the first piece.
+    void spool(const QByteArray &piece)
+    {
+        if (!file) {
+            file = newTemporaryFile();
+            if (!file->open())
+                writeFailed = true;
+        }
+        if (!writeFailed && file->write(piece) != piece.size())
+            writeFailed = true;
+        fileSize += piece.size();
+    }
 };
 
 bool isConnectFailure(QNetworkReply::NetworkError e)
@@ -142,25 +169,16 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
         ReplyPtr reply(send(manager, makeRequest(url, headers), method));
 
         RawResult result;
-        bool writeFailed = false;
         bool tooLarge = false;
         reply->setReadBufferSize(readBufferSize);
         auto *raw = reply.get();
         if (plan.toFile) {
-            QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &result, &writeFailed] {
+            QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &result] {
                 const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 if (status >= 200 && status < 300) {
-                    if (!result.file) {
-                        result.file = std::make_shared<QTemporaryFile>();
-                        if (!result.file->open())
-                            writeFailed = true;
-                    }
-                    const QByteArray chunk = raw->readAll();
-                    if (!writeFailed && result.file->write(chunk) != chunk.size())
-                        writeFailed = true;
-                    result.fileSize += chunk.size();
+                    result.spool(raw->readAll());
                     // Reading on to the end would only fill a file that is thrown away.
-                    if (writeFailed)
+                    if (result.writeFailed)
                         raw->abort();
                 } else if (result.body.size() < maxErrorBody) {
                     result.body += raw->read(maxErrorBody - result.body.size());
@@ -183,7 +201,7 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
             auto waiter = qCoro(reply.get());
             co_await waiter.waitForFinished();
         }
-        if (writeFailed)
+        if (result.writeFailed)
             throw HttpError(HttpError::Kind::catchAll,
                             u"No se pudo guardar la descarga en un archivo temporal"_s);
         if (tooLarge)
@@ -205,16 +223,11 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
         if (plan.toFile) {
             if (result.status >= 200 && result.status < 300) {
                 const QByteArray rest = reply->readAll();
-                if (!rest.isEmpty()) {
-                    if (!result.file) {
-                        result.file = std::make_shared<QTemporaryFile>();
-                        if (!result.file->open())
-                            writeFailed = true;
-                    }
-                    if (!writeFailed && result.file->write(rest) != rest.size())
-                        writeFailed = true;
-                    result.fileSize += rest.size();
-                }
+                if (!rest.isEmpty())
+                    result.spool(rest);
+                if (result.writeFailed)
+                    throw HttpError(HttpError::Kind::catchAll,
+                                    u"No se pudo guardar la descarga en un archivo temporal"_s);
             } else if (result.body.size() < maxErrorBody) {
                 result.body += reply->read(maxErrorBody - result.body.size());
             }
@@ -274,12 +287,14 @@ QCoro::Task<RawResult> perform(RequestPlan plan)
             if (length.isValid() && length.toLongLong() != result.fileSize)
                 throw HttpError(HttpError::Kind::catchAll, u"La descarga llegó incompleta"_s);
             if (!result.file) {
-                result.file = std::make_shared<QTemporaryFile>();
+                result.file = newTemporaryFile();
                 if (!result.file->open())
                     throw HttpError(HttpError::Kind::catchAll,
                                     u"No se pudo crear un archivo temporal"_s);
             }
-            result.file->flush();
+            if (!result.file->flush())
+                throw HttpError(HttpError::Kind::catchAll,
+                                u"No se pudo guardar la descarga en un archivo temporal"_s);
         }
         co_return result;
     }
@@ -363,6 +378,11 @@ HttpClient::HttpClient(QUrl baseUrl)
 HttpClient::HttpClient()
     : HttpClient(apiBaseUrl())
 { }
+
+void HttpClient::setTemporaryFileFactory(TemporaryFileFactory factory)
+{
+    temporaryFileFactory() = std::move(factory);
+}
 
 QNetworkAccessManager &HttpClient::sharedManager()
 {

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -108,6 +109,11 @@ public:
     QCoro::Task<DownloadedFile> download(QString path, Headers headers = {});
 
     [[nodiscard]] static QNetworkAccessManager &sharedManager();
+
+    // Where downloads are spooled: a new, unopened temporary file. Tests put a file in its place
+    // that runs out of room; an empty factory restores the default.
+    using TemporaryFileFactory = std::function<std::shared_ptr<QTemporaryFile>()>;
+    static void setTemporaryFileFactory(TemporaryFileFactory factory);
 
 private:
     QUrl m_baseUrl;

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,72 @@ TEST(HostileServer, ABrokenDownloadIsNeverASavedFile)
                   HttpError::Kind::catchAll)
             << c.name;
         EXPECT_EQ(portal.requests().last().header("accept-encoding"), "identity") << c.name;
+    }
+}
+
+// A temporary file on a disk that is full: it either cannot be created or takes no bytes.
+class FullDiskFile : public QTemporaryFile
+{
+public:
+    explicit FullDiskFile(bool opens)
+        : m_opens(opens)
+    { }
+    int writes = 0;
+
+protected:
+    bool open(OpenMode mode) override { return m_opens && QTemporaryFile::open(mode); }
+    qint64 writeData(const char *, qint64) override
+    {
+        ++writes;
+        return -1;
+    }
+
+private:
+    bool m_opens;
+};
+
+TEST(HostileServer, ADownloadThatCannotBeSpooledFailsAtOnce)
+{
+    // A held line promises far more than it sends: only a client that gives up on its own at the
+    // first failed write gets an answer before the test's deadline.
+    const QByteArray held = "HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n"
+                            "Content-Length: 104857600\r\n\r\n"
+        + QByteArray(64 * 1024, 'p');
+    const QByteArray whole = response("Content-Type: application/pdf\r\n", "%PDF-1.4 small");
+    struct Case
+    {
+        const char *name;
+        bool opens;
+        FakeReply reply;
+    };
+    const Case cases[] = {
+        {"file cannot be created, line held", false, FakeReply::rawThenHold(held)},
+        {"writes fail, line held", true, FakeReply::rawThenHold(held)},
+        {"writes fail, whole body sent", true, FakeReply::raw(whole)},
+    };
+    struct DefaultFilesAfterwards
+    {
+        ~DefaultFilesAfterwards() { HttpClient::setTemporaryFileFactory({}); }
+    } restore;
+    FakePortal portal;
+    HttpClient client(portal.baseUrl());
+    for (const auto &c : cases) {
+        portal.setHandler([&](const RawRequest &) { return c.reply; });
+        std::shared_ptr<FullDiskFile> file;
+        HttpClient::setTemporaryFileFactory([&] {
+            file = std::make_shared<FullDiskFile>(c.opens);
+            return file;
+        });
+        try {
+            await(client.download(u"file"_s));
+            ADD_FAILURE() << "the download succeeded: " << c.name;
+        } catch (const HttpError &e) {
+            EXPECT_EQ(e.kind(), HttpError::Kind::catchAll) << c.name;
+            EXPECT_EQ(e.description(), u"No se pudo guardar la descarga en un archivo temporal"_s)
+                << c.name;
+        }
+        ASSERT_TRUE(file) << c.name;
+        EXPECT_EQ(file->writes, c.opens ? 1 : 0) << c.name;
     }
 }
 

@@ -226,6 +226,10 @@ void FakePortal::respond(QTcpSocket *socket, const RawRequest &request)
             s->flush();
             s->disconnectFromHost();
             return;
+        case FakeReply::Mode::rawThenHold:
+            s->write(reply.body);
+            s->flush();
+            return;
         case FakeReply::Mode::dropAfterHeaders:
         case FakeReply::Mode::answer:
             break;
@@ -245,7 +249,7 @@ void FakePortal::respond(QTcpSocket *socket, const RawRequest &request)
         out += reply.body;
         s->write(out);
     };
-    if (reply.mode == FakeReply::Mode::stall)
+    if (reply.mode == FakeReply::Mode::stall || reply.mode == FakeReply::Mode::rawThenHold)
         m_stalled.append(guard);
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);

@@ -34,7 +34,7 @@ struct RawRequest
 // What the fake portal does with a request.
 struct FakeReply
 {
-    enum class Mode { answer, stall, dropAfterHeaders, garbage, close, raw };
+    enum class Mode { answer, stall, dropAfterHeaders, garbage, close, raw, rawThenHold };
     Mode mode = Mode::answer;
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -52,6 +52,11 @@ struct FakeReply
     static FakeReply close() { return FakeReply {Mode::close, 0, {}, {}, 0}; }
     // Sends `wire` exactly as given (status line, headers and body), then closes the connection.
     static FakeReply raw(const QByteArray &wire) { return FakeReply {Mode::raw, 0, {}, wire, 0}; }
+    // Sends `wire` and keeps the connection open, sending nothing more.
+    static FakeReply rawThenHold(const QByteArray &wire)
+    {
+        return FakeReply {Mode::rawThenHold, 0, {}, wire, 0};
+    }
 };
 
 // An in-process HTTP/1.1 server on 127.0.0.1 that records every request and answers as the test
