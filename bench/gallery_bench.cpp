@@ -3,13 +3,13 @@
 //
 //   bench_gallery make-previews DIR COUNT   writes COUNT distinct 1600x1600 JPEG previews
 //   bench_gallery run BASE_URL              opens the gallery at 1280x800 and scrolls to the end
+#include "bench_support.h"
 #include "config/theme/app_theme.h"
 #include "core/net/api_config.h"
 #include "core/state/provider.h"
 #include "features/fichas/presentation/providers/flyers_provider.h"
 #include "features/fichas/presentation/screens/donwload_flyers_screen.h"
 #include "ui/picture_cache.h"
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAbstractScrollArea>
@@ -53,9 +53,7 @@ qint64 threadCpuNs()
 
 double peakMiB()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return bench::peakKiB() / 1024.0;
 }
 
 int makePreviews(const QString &dir, int count)
