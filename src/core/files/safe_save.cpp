@@ -41,22 +41,42 @@ void dropTrailingDotsAndBlanks(QString &name)
         name.chop(1);
 }
 
+// How many UTF-16 units from the start of `text` fit in `room` bytes of UTF-8, without splitting a
+// surrogate pair (a lone surrogate is written as U+FFFD, three bytes). One pass: a server can send
+// a name of any length.
+qsizetype unitsFitting(const QString &text, qsizetype room)
+{
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char16_t u = text[i].unicode();
+        qsizetype units = 1;
+        qsizetype length = 3;
+        if (u < 0x80)
+            length = 1;
+        else if (u < 0x800)
+            length = 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            units = 2, length = 4;
+        if (bytes + length > room)
+            break;
+        bytes += length;
+        i += units;
+    }
+    return i;
+}
+
 // Shortens the part before the extension until the whole name fits in `maxBytes` of UTF-8 (which
 // also keeps it within as many UTF-16 units), never splitting a surrogate pair.
 QString fitLength(const QString &name, int maxBytes)
 {
-    if (name.toUtf8().size() <= maxBytes)
+    if (unitsFitting(name, maxBytes) == name.size())
         return name;
     const qsizetype dot = name.lastIndexOf(u'.');
     const bool hasExtension = dot > 0 && name.size() - dot <= 16;
     const QString extension = hasExtension ? name.mid(dot) : QString();
     QString stem = hasExtension ? name.left(dot) : name;
-    const int room = maxBytes - int(extension.toUtf8().size());
-    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
+    stem.truncate(unitsFitting(stem, maxBytes - extension.toUtf8().size()));
     dropTrailingDotsAndBlanks(stem);
     return stem + extension;
 }

@@ -302,6 +302,12 @@ TEST(SafeFileName, HostileNames)
         {QString(300, u'a') + u".pdf"_s, QString(251, u'a') + u".pdf"_s},
         {QString(200, QChar(0xF1)) + u".pdf"_s, QString(125, QChar(0xF1)) + u".pdf"_s},
         {QString(300, u'a'), QString(255, u'a')},
+        // Mixed widths (1, 2, 3 and 4 bytes) and a name far longer than any real one.
+        {QString(100000, QChar(0x20AC)) + u".pdf"_s, QString(83, QChar(0x20AC)) + u".pdf"_s},
+        {u"ab"_s + QString(100000, u'x').replace(u'x', u"😀"_s) + u".zip"_s,
+         u"ab"_s + QString(62, u'x').replace(u'x', u"😀"_s) + u".zip"_s},
+        {QString(254, u'a') + u"😀"_s, QString(254, u'a')},
+        {QString(253, u'a') + QChar(0xF1) + u"b"_s, QString(253, u'a') + QChar(0xF1)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(files::safeFileName(c.in), c.out) << c.in.toStdString();
