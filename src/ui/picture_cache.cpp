@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -76,7 +78,11 @@ PictureCache::PictureCache(qint64 maxBytes, QString fallbackResource, QObject *p
     : QObject(parent)
     , m_maxBytes(maxBytes)
     , m_fallback(std::move(fallbackResource))
-{ }
+{
+    // Decoding leaves a core to the window, which must keep scrolling while pictures arrive.
+    m_decoders.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    m_decoders.setThreadPriority(QThread::LowPriority);
+}
 
 PictureCache::~PictureCache()
 {
@@ -167,28 +173,27 @@ void PictureCache::decode(const QString &key, const QUrl &url, const QSize &pixe
 {
     QPointer<PictureCache> self(this);
     const QString fallback = m_fallback;
-    QThreadPool::globalInstance()->start(
-        [self, key, url, pixelSize, fallback, data = std::move(data)] {
-            Picture picture;
-            if (!data.isEmpty())
-                picture.image = decodePicture(data, pixelSize, PictureFit::cover);
-            if (picture.image.isNull()) {
-                picture.failed = true;
-                QFile file(fallback);
-                if (file.open(QIODevice::ReadOnly))
-                    picture.image = decodePicture(file.readAll(), pixelSize, PictureFit::cover);
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, key, url, pixelSize, picture = std::move(picture)]() mutable {
-                    if (!self)
-                        return;
-                    self->m_loading.remove(key);
-                    self->store(key, std::move(picture));
-                    Q_EMIT self->ready(url, pixelSize);
-                },
-                Qt::QueuedConnection);
-        });
+    m_decoders.start([self, key, url, pixelSize, fallback, data = std::move(data)] {
+        Picture picture;
+        if (!data.isEmpty())
+            picture.image = decodePicture(data, pixelSize, PictureFit::cover);
+        if (picture.image.isNull()) {
+            picture.failed = true;
+            QFile file(fallback);
+            if (file.open(QIODevice::ReadOnly))
+                picture.image = decodePicture(file.readAll(), pixelSize, PictureFit::cover);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, url, pixelSize, picture = std::move(picture)]() mutable {
+                if (!self)
+                    return;
+                self->m_loading.remove(key);
+                self->store(key, std::move(picture));
+                Q_EMIT self->ready(url, pixelSize);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PictureCache::store(const QString &key, Picture picture)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <list>
@@ -29,8 +30,8 @@ enum class PictureFit { contain, cover };
 // directly, which is what keeps large pictures cheap. Null when the data is not a picture.
 [[nodiscard]] QImage decodePicture(const QByteArray &data, const QSize &box, PictureFit fit);
 
-// The pictures of a long gallery. Each one is loaded from its address, decoded on Qt's thread
-// pool at the pixel size of the cell that shows it (cover fit) and kept in a cache bounded in
+// The pictures of a long gallery. Each one is loaded from its address, decoded on worker threads
+// at the pixel size of the cell that shows it (cover fit) and kept in a cache bounded in
 // bytes, the least recently used going first. Cells that scroll away release their picture; its
 // transfer stops when nobody wants it any longer, and a later visit takes it from the cache or
 // loads it again. A picture that cannot be loaded is replaced by the fallback resource.
@@ -86,6 +87,8 @@ private:
     QHash<QString, Loading> m_loading;
     QHash<QString, Cached> m_cached;
     std::list<QString> m_order; // most recently used first
+    // Last, so it is the first to go: its destructor waits for the decodes under way.
+    QThreadPool m_decoders;
 };
 
 } // namespace ui
