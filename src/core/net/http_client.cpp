@@ -320,6 +320,13 @@ Response decode(RawResult raw)
     return response;
 }
 
+// One request whose answer is read into memory and decoded.
+QCoro::Task<Response> exchange(RequestPlan plan)
+{
+    RawResult raw = co_await perform(std::move(plan));
+    co_return decode(std::move(raw));
+}
+
 BodyFactory bytesBody(QByteArray data, QByteArray contentType)
 {
     return [data = std::move(data), contentType = std::move(contentType)](
@@ -440,33 +447,23 @@ Headers HttpClient::bearer(const QString &token)
 QCoro::Task<Response> HttpClient::get(QString path, Headers headers)
 {
     RequestPlan plan {"GET", resolve(path), std::move(headers), noBody(), false};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return exchange(std::move(plan));
 }
 
 QCoro::Task<Response> HttpClient::del(QString path, Headers headers)
 {
     RequestPlan plan {"DELETE", resolve(path), std::move(headers), noBody(), false};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return exchange(std::move(plan));
 }
 
 QCoro::Task<Response> HttpClient::postJson(QString path, QJsonValue body, Headers headers)
 {
-    RequestPlan plan {
-        "POST", resolve(path), std::move(headers), bytesBody(jsonBytes(body), "application/json"),
-        false,  true};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return postJsonBytes(std::move(path), jsonBytes(body), std::move(headers));
 }
 
 QCoro::Task<Response> HttpClient::putJson(QString path, QJsonValue body, Headers headers)
 {
-    RequestPlan plan {
-        "PUT", resolve(path), std::move(headers), bytesBody(jsonBytes(body), "application/json"),
-        false, true};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return putJsonBytes(std::move(path), jsonBytes(body), std::move(headers));
 }
 
 QCoro::Task<Response> HttpClient::postJsonBytes(QString path, QByteArray json, Headers headers)
@@ -474,8 +471,7 @@ QCoro::Task<Response> HttpClient::postJsonBytes(QString path, QByteArray json, H
     RequestPlan plan {
         "POST", resolve(path), std::move(headers), bytesBody(std::move(json), "application/json"),
         false,  true};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return exchange(std::move(plan));
 }
 
 QCoro::Task<Response> HttpClient::putJsonBytes(QString path, QByteArray json, Headers headers)
@@ -483,8 +479,7 @@ QCoro::Task<Response> HttpClient::putJsonBytes(QString path, QByteArray json, He
     RequestPlan plan {
         "PUT", resolve(path), std::move(headers), bytesBody(std::move(json), "application/json"),
         false, true};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return exchange(std::move(plan));
 }
 
 QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> fields,
@@ -516,8 +511,7 @@ QCoro::Task<Response> HttpClient::postMultipart(QString path, QList<FormField> f
         return reply;
     };
     RequestPlan plan {"POST", resolve(path), std::move(headers), std::move(send), false, true};
-    RawResult raw = co_await perform(std::move(plan));
-    co_return decode(std::move(raw));
+    return exchange(std::move(plan));
 }
 
 QCoro::Task<DownloadedFile> HttpClient::download(QString path, Headers headers)
