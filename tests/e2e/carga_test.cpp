@@ -4,6 +4,7 @@
 #include "support/core/isolated_preferences.h"
 #include "support/ui/app_harness.h"
 #include "support/ui/signed_in.h"
+#include "support/ui/signed_in_screens.h"
 #include "support/ui/ui_helpers.h"
 #include "ui/app_bar.h"
 #include "ui/data_table.h"
@@ -39,22 +40,10 @@ const QStringList instructions {
     u"reconozca la actualización y no cree un nuevo archivo separado"_s,
 };
 
-class CargaScreensTest : public ::testing::Test
+class CargaScreensTest : public SignedInScreens
 {
 protected:
-    IsolatedPreferences prefs;
-    FakePortal portal;
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::unique_ptr<AppHarness> harness;
-    QTemporaryDir folder;
-
-    void start()
-    {
-        dialogs::setNativeDialogs(dialogs);
-        harness = std::make_unique<AppHarness>(portal.baseUrl());
-        ASSERT_TRUE(signInThroughTheScreen(*harness, portal, u"interno"_s));
-    }
-    QAbstractButton *button(const QString &name) { return findButton(harness->page(), name); }
+    void start() { signIn(u"interno"_s); }
     ui::Scaffold *scaffold() { return qobject_cast<ui::Scaffold *>(harness->page()); }
     // Opens the side menu with the keyboard and clicks one of its rows.
     void goThroughTheMenu(const QString &row)

@@ -8,6 +8,7 @@
 #include "support/core/isolated_preferences.h"
 #include "support/ui/app_harness.h"
 #include "support/ui/signed_in.h"
+#include "support/ui/signed_in_screens.h"
 #include "support/ui/ui_helpers.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
@@ -49,21 +50,13 @@ QByteArray list(std::initializer_list<QByteArray> invoices)
 
 const QByteArray a1203 = invoice("A ", " 1203", "2024-03-07T10:15:00", "1234.5", " Pagada ");
 
-class FacturasScreenTest : public ::testing::Test
+class FacturasScreenTest : public SignedInScreens
 {
 protected:
-    IsolatedPreferences prefs;
-    FakePortal portal;
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::unique_ptr<AppHarness> harness;
-    QTemporaryDir folder;
-
     void open()
     {
-        dialogs::setNativeDialogs(dialogs);
-        harness = std::make_unique<AppHarness>(portal.baseUrl());
-        ASSERT_TRUE(signInThroughTheScreen(*harness, portal, u"user"_s));
-        click(findButton(harness->page(), u"Entrar Para Descargar: Facturas"_s));
+        signIn(u"user"_s);
+        click(button(u"Entrar Para Descargar: Facturas"_s));
         ASSERT_EQ(harness->location(), u"/facturas"_s);
     }
     ui::DataTable *table() { return harness->page()->findChild<ui::DataTable *>(); }
@@ -278,7 +271,7 @@ TEST_F(FacturasScreenTest, ASignInChangeWhileOpenStartsAgainWithTodos)
     ASSERT_TRUE(rowsArrive(1));
 
     // Signing out from here leads to the login screen.
-    click(findButton(harness->page(), u"Cerrar sesión"_s));
+    click(button(u"Cerrar sesión"_s));
     ASSERT_TRUE(spinUntil([&] { return harness->location() == u"/login"_s; }));
     EXPECT_TRUE(holdersGone());
 }
@@ -303,7 +296,7 @@ TEST_F(FacturasScreenTest, LeavingWithALoadAndADownloadInFlight)
     EXPECT_TRUE(spinUntil([&] { return QFile::exists(folder.filePath(u"A1203.pdf"_s)); }));
 
     // Opening the screen again starts afresh with "todos".
-    click(findButton(harness->page(), u"Entrar Para Descargar: Facturas"_s));
+    click(button(u"Entrar Para Descargar: Facturas"_s));
     EXPECT_EQ(months()->currentText(), u"Todos"_s);
     ASSERT_TRUE(rowsArrive(1));
     EXPECT_EQ(requestsTo("/velmoranes/get_facturas/AAA010101AA1/todos"), 2);

@@ -6,6 +6,7 @@
 #include "support/core/isolated_preferences.h"
 #include "support/ui/app_harness.h"
 #include "support/ui/signed_in.h"
+#include "support/ui/signed_in_screens.h"
 #include "support/ui/ui_helpers.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
@@ -27,29 +28,14 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace testsupport;
 
-class SignedInTest : public ::testing::Test
+class SignedInTest : public SignedInScreens
 {
 protected:
-    IsolatedPreferences prefs;
-    FakePortal portal;
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::unique_ptr<AppHarness> harness;
-    QTemporaryDir folder;
-
     void start(const QString &role = u"user"_s, const QString &razon = u"ACME"_s)
     {
-        dialogs::setNativeDialogs(dialogs);
-        harness = std::make_unique<AppHarness>(portal.baseUrl());
-        ASSERT_TRUE(signInThroughTheScreen(*harness, portal, role, razon));
+        signIn(role, razon);
     }
-    QAbstractButton *button(const QString &name) { return findButton(harness->page(), name); }
-    QLineEdit *searchField()
-    {
-        for (auto *e : visibleChildren<QLineEdit>(harness->page()))
-            if (e->accessibleName() == u"Modelo a buscar"_s)
-                return e;
-        return nullptr;
-    }
+    QLineEdit *searchField() { return fieldNamed(u"Modelo a buscar"_s); }
     void search(const QString &text)
     {
         QLineEdit *field = searchField();

@@ -7,6 +7,7 @@
 #include "support/core/isolated_preferences.h"
 #include "support/ui/app_harness.h"
 #include "support/ui/signed_in.h"
+#include "support/ui/signed_in_screens.h"
 #include "support/ui/ui_helpers.h"
 #include "ui/app_bar.h"
 #include "ui/buttons.h"
@@ -58,14 +59,9 @@ QByteArray entries(const QString &prefix, int first, int count)
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }
 
-class CatalogueScreens : public ::testing::Test
+class CatalogueScreens : public SignedInScreens
 {
 protected:
-    IsolatedPreferences prefs;
-    FakePortal portal;
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::unique_ptr<AppHarness> harness;
-    QTemporaryDir folder;
     // Answers of the catalogue; the login is answered here too.
     std::function<FakeReply(const RawRequest &)> catalogue;
 
@@ -76,9 +72,7 @@ protected:
                 return FakeReply::json(200, loginAnswer(u"user"_s, u"ACME"_s));
             return catalogue ? catalogue(r) : FakeReply::json(404, "{}");
         });
-        dialogs::setNativeDialogs(dialogs);
-        harness = std::make_unique<AppHarness>(portal.baseUrl());
-        ASSERT_TRUE(signInThroughTheScreen(*harness, portal, u"user"_s));
+        signIn(u"user"_s);
         openFromHome(tile);
     }
     void openFromHome(const QString &tile)
@@ -97,7 +91,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(scaffold.isNull());
     }
-    QAbstractButton *button(const QString &name) { return findButton(harness->page(), name); }
     [[nodiscard]] QList<QByteArray> targets(const QByteArray &prefix) const
     {
         QList<QByteArray> out;
@@ -142,13 +135,7 @@ protected:
         start(u"Imágenes de productos"_s);
         ASSERT_EQ(harness->location(), u"/download-images"_s);
     }
-    QLineEdit *searchField()
-    {
-        for (auto *e : visibleChildren<QLineEdit>(harness->page()))
-            if (e->accessibleName() == u"Modelo a buscar"_s)
-                return e;
-        return nullptr;
-    }
+    QLineEdit *searchField() { return fieldNamed(u"Modelo a buscar"_s); }
     void type(const QString &text)
     {
         QLineEdit *field = searchField();
